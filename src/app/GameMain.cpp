@@ -1,0 +1,310 @@
+// The main form: start-up, process-wide objects, the main loop, the reset sequence and shutdown.
+#include "app/GameMain.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/IniFile.h"
+#include "platform/Json.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/PngWriter.h"
+#include "platform/Process.h"
+#include "platform/Random.h"
+#include "platform/TextCodec.h"
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+namespace lumina {
+
+namespace {
+
+const char kMissingPackage[] = "L' RTP di Lumina 3 non è presente o registrato.";
+const char kBadTroop[] = "Gruppo dei Nemici invalido.";
+constexpr int kBattleScene = 2;
+constexpr int kTitleScene = 6;
+
+// The name of the running executable without folder and extension ("lumina").
+std::string ExecutableBaseName()
+{
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::string name = ec ? std::string("lumina") : exe.stem().string();
+    return name.empty() ? std::string("lumina") : name;
+}
+
+}  // namespace
+
+TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_ptr<Clock> clock)
+    : options_(options)
+{
+    TProcessValues& p = Process();
+    const bool headless = options.Headless;
+
+    // The title comes from the game's ini file named after the executable ("lumina.ini").
+    std::string title = "NoTitolo";
+    const std::string iniName = FindEntryNoCase(p.GameDir, ExecutableBaseName() + ".ini");
+    if (!iniName.empty()) {
+        TIniFile ini(p.GameDir + iniName);
+        if (!ini.Load()) std::cerr << "lumina: " << ini.Error() << "\n";
+        title = ini.ReadString("LUMINA", "GameTitle", "NoTitolo");
+    }
+
+    if (headless || !clock) clock = headless ? std::unique_ptr<Clock>(std::make_unique<FakeClock>())
+                                             : std::unique_ptr<Clock>(std::make_unique<SteadyClock>());
+    auto backend = headless ? CreateHeadlessDisplay() : CreateSdlDisplay(ToUtf8(title, p.CodePage));
+    draw_ = std::make_unique<TDuvizaDraw>(std::move(backend), std::move(clock), headless);
+    DuvizaDraw = draw_.get();
+    draw_->OnMain = [this] { DuvizaDrawMain(); };
+    draw_->OnCloseQuery = [this] { return FormCloseQuery(); };
+    draw_->OnFrameWaited = [this](int64_t frame) { OnFrameWaited(frame); };
+    draw_->OnPump = [this](int64_t frame) { OnPump(frame); };
+    draw_->SetFrameRate(60);
+    draw_->SetMaxLag(20);
+    draw_->SetZoomScale(options.Scale);
+    draw_->SetScreenZoom(true);
+    draw_->UseMovie = true;
+
+    p.BattleTestMode = Argument(1) == "BattleTest";
+    p.TestPlayMode = p.BattleTestMode || Argument(1) == "DADIVEZI";
+    p.ShowLogo = !p.TestPlayMode;
+    p.ShowTitle = Argument(2) != "HideTitle";
+    draw_->SetScreenMode(Argument(3) == "Window" ? TScreenMode::smWindow : TScreenMode::smFullScreen);
+    p.ReadOnlyExe = !IsWritableDirectory(p.GameDir);
+
+    if (!options.InputScript.empty()) {
+        const auto text = ReadWholeFile(options.InputScript, 16u << 20);
+        if (!text) throw std::runtime_error("cannot read the input script " + options.InputScript);
+        script_ = std::make_unique<TInputScript>(
+            ParseInputScript(std::string_view(reinterpret_cast<const char*>(text->data()), text->size())));
+    }
+    if (!options.Screenshots.empty()) draw_->KeepPresented(true);
+    if (!options.OutputShots.empty()) draw_->Backend().KeepOutput();
+
+    draw_->Initialize();
+    std::string folder = p.GameDir;
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    p.GameFolderName = std::filesystem::path(folder).filename().string();
+    draw_->ApplicationTitle = title;
+    draw_->Backend().SetTitle(ToUtf8(title, p.CodePage));
+}
+
+TFormLcfGameMain::~TFormLcfGameMain()
+{
+    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) it->reset();
+    gameState_.reset();
+    if (DuvizaDraw == draw_.get()) DuvizaDraw = nullptr;
+}
+
+void TFormLcfGameMain::FormShow()
+{
+    draw_->Present();
+    SeedRandom(options_.Seed ? *options_.Seed
+                             : static_cast<uint32_t>(
+                                   std::chrono::system_clock::now().time_since_epoch().count()));
+    gameState_ = std::make_unique<TLcfgSaveData>();
+    gameState_->ResetGameState();
+}
+
+TLcfScene* TFormLcfGameMain::Scene(int number)
+{
+    if (number < 0 || number >= static_cast<int>(scenes_.size())) return nullptr;
+    return scenes_[static_cast<size_t>(number)].get();
+}
+
+void TFormLcfGameMain::SetScene(int number, std::unique_ptr<TLcfScene> scene)
+{
+    if (number < 0 || number >= static_cast<int>(scenes_.size()))
+        throw std::out_of_range("scene number out of range");
+    scenes_[static_cast<size_t>(number)] = std::move(scene);
+}
+
+int TFormLcfGameMain::Run()
+{
+    if (options_.Frames == 0) draw_->Terminate();
+    OnPump(1);  // keys held from the first frame on
+    while (!draw_->Terminated()) {
+        try {
+            draw_->Idle();
+        } catch (const EDuvizaDrawAbort&) {
+            break;
+        } catch (...) {
+            exitCode_ = draw_->HandleError(std::current_exception());
+            break;
+        }
+    }
+    return exitCode_;
+}
+
+void TFormLcfGameMain::DuvizaDrawMain()
+{
+    ResetGame();
+    TDuvizaDraw& draw = *draw_;
+    for (;;) {
+        if (Process().BattleTestMode && GameSystem->Scene != kBattleScene) {
+            draw.Close();
+            return;
+        }
+        const int scene = GameSystem->Scene;
+        GameSystem->AdvanceFrameCount();
+        if (TLcfScene* s = Scene(scene)) s->Update();
+        if (GameSystem->Scene != scene) continue;
+        if (draw.GetLag() < draw.MaxLag() / 2) {
+            if (TLcfScene* s = Scene(scene)) s->Draw();
+            draw.Present();
+        }
+        draw.WaitFrame();
+    }
+}
+
+void TFormLcfGameMain::ResetGame()
+{
+    TDuvizaDraw& draw = *draw_;
+    TDuvizaBoard& board = *draw.Board();
+    board.Clear();
+    board.Brightness = 0;
+    draw.Present();
+    gameState_->ResetGameState();
+    for (int n = 0; n <= 7; ++n)
+        if (TLcfScene* s = Scene(n)) s->Reset();
+    while (draw.Keys().IsDown(SDL_SCANCODE_F12)) draw.WaitFrame();
+    for (int i = 0; i < 20; ++i) draw.WaitFrame();
+    if (Process().BattleTestMode) SetUpBattleTest();
+    else GameSystem->Scene = kTitleScene;
+}
+
+void TFormLcfGameMain::SetUpBattleTest()
+{
+    GameSystem->Scene = kBattleScene;
+    int numbers[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const auto v = ParseIniInteger(Argument(4 + i));
+        if (!v) throw std::runtime_error(kBadTroop);
+        numbers[i] = *v;
+    }
+    battleTest_ = TBattleTestSetup{numbers[0], numbers[1], numbers[2], numbers[3]};
+}
+
+bool TFormLcfGameMain::FormCloseQuery()
+{
+    if (TDuvizaBoard* board = draw_->Board()) {
+        for (int i = 0; i < 2; ++i) {
+            board->Clear();
+            draw_->Present();
+        }
+    }
+    return true;
+}
+
+void TFormLcfGameMain::OnPump(int64_t upcomingFrame)
+{
+    if (!script_) return;
+    for (const auto& e : script_->EventsUpTo(upcomingFrame)) draw_->PushEvent(e);
+}
+
+void TFormLcfGameMain::OnFrameWaited(int64_t frame)
+{
+    WriteOutputs(frame);
+    if (options_.Frames >= 0 && frame >= options_.Frames) {
+        draw_->Terminate();
+        throw EDuvizaDrawAbort();
+    }
+}
+
+void TFormLcfGameMain::WriteOutputs(int64_t frame)
+{
+    for (const auto& shot : options_.Screenshots) {
+        if (shot.Frame != frame) continue;
+        const auto& pixels = draw_->PresentedPixels();
+        if (pixels.size() != 320u * 240u) continue;
+        WritePng565(shot.Path, pixels, 320, 240, 320);
+    }
+    for (const auto& shot : options_.OutputShots) {
+        if (shot.Frame != frame) continue;
+        std::vector<uint8_t> rgb;
+        int w = 0, h = 0;
+        if (draw_->Backend().LastOutput(rgb, w, h)) WriteFileAtomically(shot.Path, EncodePngRgb(rgb, w, h));
+        else std::cerr << "lumina: no picture of the output for frame " << frame << "\n";
+    }
+}
+
+std::string TFormLcfGameMain::StateJson()
+{
+    TJsonWriter j;
+    j.BeginObject();
+    j.Key("frame").Value(draw_->WaitedFrames());
+    j.Key("frame_count").Value(GameSystem ? int64_t{GameSystem->FrameCount} : 0);
+    j.Key("scene").Value(GameSystem ? int{GameSystem->Scene} : 0);
+    j.Key("display").BeginObject();
+    j.Key("mode").Value(draw_->ScreenMode() == TScreenMode::smWindow ? "window" : "fullscreen");
+    j.Key("zoom").Value(draw_->ScreenZoom());
+    const TRect d = draw_->DestRect();
+    j.Key("dest_rect").BeginArray().Value(d.Left).Value(d.Top).Value(d.Right).Value(d.Bottom).EndArray();
+    const TPoint out = draw_->Backend().OutputSize();
+    j.Key("output").BeginArray().Value(out.X).Value(out.Y).EndArray();
+    j.EndObject();
+    j.EndObject();
+    return j.Text() + "\n";
+}
+
+int RunProgram(const std::vector<std::string>& args)
+{
+    const TCommandLineResult parsed = ParseCommandLine(args);
+    if (!parsed.Run) {
+        (parsed.ExitCode == 0 ? std::cout : std::cerr) << parsed.Message;
+        return parsed.ExitCode;
+    }
+    const TLaunchOptions& o = parsed.Options;
+
+    TProcessValues& p = Process();
+    p = TProcessValues{};
+    std::error_code ec;
+    const auto dir = std::filesystem::absolute(o.GameDir.empty() ? "." : o.GameDir, ec);
+    p.GameDir = AddPathDelimiter(dir.lexically_normal().string());
+    p.Arguments = o.Keywords;
+    p.RuntimePackageOverride = o.RuntimePackage;
+    p.SettingsFile = DefaultSettingsFile();
+    {
+        TIniFile settings(p.SettingsFile);
+        settings.Load();
+        p.CodePage = o.CodePage.value_or(settings.ReadInteger("Lumina3", "Encoding", 932) == 1252 ? 1252 : 932);
+    }
+    EnableMessageBoxes(!o.Headless);
+
+    if (!IsDirectory(p.GameDir)) {
+        std::cerr << "lumina: game directory not found: " << p.GameDir << "\n";
+        return 2;
+    }
+    // Without the run-time package, only a game that carries all its assets can run.
+    if (!IsFullPackage() && GetRuntimePackagePath().empty()) {
+        ShowMessageBox("Lumina 3", kMissingPackage, TMessageIcon::Information);
+        return 1;
+    }
+
+    std::unique_ptr<TFormLcfGameMain> form;
+    int status = 0;
+    try {
+        form = std::make_unique<TFormLcfGameMain>(o);
+    } catch (const std::exception& e) {
+        ShowMessageBox(p.GameDir, e.what(), TMessageIcon::Error);
+        return 1;
+    }
+    try {
+        form->FormShow();
+        status = form->Run();
+    } catch (...) {
+        status = form->Draw().HandleError(std::current_exception());
+    }
+    if (!o.DumpState.empty()) {
+        try {
+            WriteFileAtomically(o.DumpState, std::string_view(form->StateJson()));
+        } catch (const std::exception& e) {
+            std::cerr << "lumina: " << e.what() << "\n";
+            if (status == 0) status = 1;
+        }
+    }
+    return status;
+}
+
+}  // namespace lumina

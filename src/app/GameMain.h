@@ -1,0 +1,74 @@
+// The main form: start-up, the process-wide objects in their order, the main loop, the reset sequence
+// and shutdown.
+#pragma once
+
+#include "app/LS_Base.h"
+#include "graphics/DuvizaDraw.h"
+#include "platform/CommandLine.h"
+#include "platform/Harness.h"
+#include "state/SaveData.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumina {
+
+// The numbers of a battle test, converted from keywords 4 to 7.
+struct TBattleTestSetup {
+    int TroopID = 0;
+    int BackdropSwitch = 0;
+    int Condition = 0;
+    int TerrainID = 0;
+};
+
+class TFormLcfGameMain {
+public:
+    // FormCreate: the display and the values of the command line. `clock` replaces the real clock
+    // (tests); headless runs always use a virtual one.
+    explicit TFormLcfGameMain(const TLaunchOptions& options, std::unique_ptr<Clock> clock = nullptr);
+    // FormDestroy: the process-wide objects in reverse order of creation.
+    ~TFormLcfGameMain();
+    TFormLcfGameMain(const TFormLcfGameMain&) = delete;
+    TFormLcfGameMain& operator=(const TFormLcfGameMain&) = delete;
+
+    // Creates the process-wide objects in their order (loading the game's files).
+    void FormShow();
+    // The message loop: runs the idle driver until the application terminates; the exit status.
+    int Run();
+
+    void DuvizaDrawMain();
+    void ResetGame();
+    void SetUpBattleTest();
+    bool FormCloseQuery();
+
+    TDuvizaDraw& Draw() { return *draw_; }
+    TLcfScene* Scene(int number);
+    // Scenes join as they are built; a missing scene's number runs no update and no drawing.
+    void SetScene(int number, std::unique_ptr<TLcfScene> scene);
+    const TBattleTestSetup& BattleTest() const { return battleTest_; }
+
+    // The run-time state as JSON (frame, frame counter, scene, display, and more as state arrives).
+    std::string StateJson();
+
+private:
+    void OnFrameWaited(int64_t frame);
+    void OnPump(int64_t upcomingFrame);
+    void WriteOutputs(int64_t frame);
+
+    TLaunchOptions options_;
+    std::unique_ptr<TDuvizaDraw> draw_;
+    std::unique_ptr<TInputScript> script_;
+    TBattleTestSetup battleTest_;
+    int exitCode_ = 0;
+
+    // Process-wide objects, declared in creation order so that they are destroyed in reverse.
+    std::unique_ptr<TLcfgSaveData> gameState_;
+    std::array<std::unique_ptr<TLcfScene>, 9> scenes_;
+};
+
+// The whole program: command line, configuration checks, the form, the loop. Returns the exit status.
+int RunProgram(const std::vector<std::string>& args);
+
+}  // namespace lumina

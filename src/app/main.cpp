@@ -1,0 +1,11 @@
+// Program entry of the player.
+#include "app/GameMain.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return lumina::RunProgram(args);
+}

@@ -1,0 +1,21 @@
+// Whole-file reads and crash-safe writes (temporary file in the same folder, flushed, then renamed).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace lumina {
+
+// The file's bytes, or nothing when it cannot be opened or read. Files above maxBytes are refused.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path,
+                                                  uint64_t maxBytes = uint64_t{1} << 31);
+
+// Replaces `path` with `bytes` so that a crash leaves either the old or the new file.
+// Throws std::runtime_error with the path and the system's reason on failure.
+void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+void WriteFileAtomically(const std::string& path, std::string_view text);
+
+}  // namespace lumina

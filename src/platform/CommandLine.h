@@ -1,0 +1,42 @@
+// The command line: the game directory, the positional keywords and the options of the player.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumina {
+
+struct TScreenshotRequest {
+    int64_t Frame = 0;
+    std::string Path;
+};
+
+struct TLaunchOptions {
+    std::string GameDir;                 // as given; empty: the current directory
+    std::vector<std::string> Keywords;   // positional keywords after the options are folded in
+    std::string RuntimePackage;          // --rtp
+    int Scale = 2;                       // picture factor of the zoomed screen
+    bool Headless = false;
+    int64_t Frames = -1;                 // -1: no limit
+    std::string InputScript;
+    std::vector<TScreenshotRequest> Screenshots;
+    std::vector<TScreenshotRequest> OutputShots;  // the whole window or screen, as shown
+    std::string DumpState;
+    std::optional<uint32_t> Seed;
+    std::optional<int> CodePage;
+};
+
+struct TCommandLineResult {
+    bool Run = false;       // false: print Message and exit with ExitCode
+    int ExitCode = 0;
+    std::string Message;
+    TLaunchOptions Options;
+};
+
+// Parses the arguments (without the program name). A first positional argument that names an existing
+// directory is the game directory; otherwise the positionals are the keywords.
+TCommandLineResult ParseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace lumina

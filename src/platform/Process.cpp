@@ -1,0 +1,75 @@
+// The process-wide values and the configuration read from ini files and the settings file.
+#include "platform/Process.h"
+
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+
+#include <filesystem>
+#include <iostream>
+
+namespace lumina {
+
+namespace {
+TProcessValues values;
+const char kSettingsSection[] = "Lumina3";
+const char kRuntimePackageKey[] = "RuntimePackagePath";
+}  // namespace
+
+TProcessValues& Process() { return values; }
+
+std::string Argument(int position)
+{
+    const auto& args = values.Arguments;
+    if (position < 1 || static_cast<size_t>(position) > args.size()) return {};
+    return args[static_cast<size_t>(position) - 1];
+}
+
+std::string GetRuntimePackagePath()
+{
+    std::string path = values.RuntimePackageOverride;
+    if (path.empty() && !values.SettingsFile.empty()) {
+        TIniFile settings(values.SettingsFile);
+        if (!settings.Load()) std::cerr << "lumina: " << settings.Error() << "\n";
+        path = settings.ReadString(kSettingsSection, kRuntimePackageKey, "");
+        if (path.empty()) {
+            const std::string rtp = FindEntryNoCase(values.GameDir, "RTP");
+            if (!rtp.empty() && IsDirectory(values.GameDir + rtp)) {
+                path = values.GameDir + rtp;
+                try {
+                    settings.WriteString(kSettingsSection, kRuntimePackageKey, path);
+                } catch (const std::exception& e) {
+                    std::cerr << "lumina: " << e.what() << "\n";  // the package is still usable
+                }
+            }
+        }
+    }
+    if (!path.empty()) path = AddPathDelimiter(path);
+    return path;
+}
+
+bool IsFullPackage()
+{
+    const std::string name = FindEntryNoCase(values.GameDir, "LUMINA.ini");
+    if (name.empty()) return false;
+    TIniFile ini(values.GameDir + name);
+    if (!ini.Load()) {
+        std::cerr << "lumina: " << ini.Error() << "\n";
+        return false;
+    }
+    return ini.ReadBool("LUMINA", "FullPackageFlag", false);
+}
+
+std::string SaveFolder()
+{
+    std::string folder = values.GameDir;
+    if (values.ReadOnlyExe) {
+        const std::string personal =
+            values.PersonalFolder.empty() ? GetPersonalFolder() : AddPathDelimiter(values.PersonalFolder);
+        folder = AddPathDelimiter(personal + values.GameFolderName);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
+
+}  // namespace lumina

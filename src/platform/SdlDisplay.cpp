@@ -1,0 +1,220 @@
+// The SDL2 window: one streaming 5-6-5 texture stretched into DestRect, black around it.
+#include "platform/Display.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+namespace lumina {
+
+namespace {
+
+std::runtime_error SdlError(const char* what)
+{
+    return std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+class TSdlDisplay final : public TDisplayBackend {
+public:
+    explicit TSdlDisplay(const std::string& title)
+    {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // sharp pixels when doubled
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw SdlError("Cannot open the display");
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                                   kScreenHeight, SDL_WINDOW_HIDDEN);
+        if (!window_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            throw SdlError("Cannot create the window");
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_)
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                         kScreenWidth, kScreenHeight);
+        if (!renderer_ || !texture_) {
+            const auto err = SdlError("Cannot create the screen texture");
+            Close();
+            throw err;
+        }
+    }
+
+    ~TSdlDisplay() override { Close(); }
+
+    void ApplyMode(TScreenMode mode, int scale) override
+    {
+        mode_ = mode;
+        scale_ = scale < 1 ? 1 : scale;
+        if (mode == TScreenMode::smFullScreen) {
+            SDL_ShowWindow(window_);
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_SetWindowResizable(window_, SDL_FALSE);
+            SDL_SetWindowSize(window_, kScreenWidth * scale_, kScreenHeight * scale_);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            SDL_ShowWindow(window_);
+        }
+        SDL_ShowCursor(SDL_DISABLE);
+        SDL_RaiseWindow(window_);
+    }
+
+    TRect DestRect() override
+    {
+        if (mode_ == TScreenMode::smWindow) return Bounds(0, 0, kScreenWidth * scale_, kScreenHeight * scale_);
+        const TPoint out = OutputSize();
+        return CentredDestRect(out.X, out.Y, scale_);
+    }
+
+    TPoint OutputSize() override
+    {
+        int w = 0, h = 0;
+        if (mode_ == TScreenMode::smFullScreen) {
+            SDL_DisplayMode dm;
+            if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &dm) == 0) return {dm.w, dm.h};
+        }
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        return {w, h};
+    }
+
+    void Present(std::span<const uint16_t> pixels, int width, int height, int stride) override
+    {
+        if (width != kScreenWidth || height != kScreenHeight ||
+            pixels.size() < static_cast<size_t>(stride) * static_cast<size_t>(height))
+            return;
+        SDL_UpdateTexture(texture_, nullptr, pixels.data(), stride * 2);
+        // The picture is drawn in output pixels, whatever size the window system gave the window.
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        SDL_RenderSetLogicalSize(renderer_, 0, 0);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        TRect d = DestRect();
+        if (mode_ == TScreenMode::smFullScreen) d = CentredDestRect(ow, oh, scale_);
+        const SDL_Rect dst{d.Left, d.Top, d.Width(), d.Height()};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        if (captureWanted_) {
+            captureWidth_ = ow;
+            captureHeight_ = oh;
+            capture_.resize(static_cast<size_t>(ow) * static_cast<size_t>(oh) * 3);
+            if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, capture_.data(), ow * 3) != 0)
+                capture_.clear();
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+    bool PollEvent(TPlatformEvent& event) override
+    {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                event.Kind = e.type == SDL_KEYDOWN ? TEventKind::KeyDown : TEventKind::KeyUp;
+                event.Scancode = e.key.keysym.scancode;
+                event.Repeat = e.key.repeat != 0;
+                event.Alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                return true;
+            case SDL_QUIT:
+                event = TPlatformEvent{TEventKind::Quit};
+                return true;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) break;
+                    event = TPlatformEvent{TEventKind::FocusGained};
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    event = TPlatformEvent{TEventKind::FocusLost};
+                    return true;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    event = TPlatformEvent{TEventKind::Exposed};
+                    return true;
+                default: break;
+                }
+                break;
+            default: break;
+            }
+        }
+        return false;
+    }
+
+    void WaitEvent(int timeoutMs) override
+    {
+        if (timeoutMs < 0) SDL_WaitEvent(nullptr);
+        else SDL_WaitEventTimeout(nullptr, timeoutMs);
+    }
+
+    int ColorDepth() override
+    {
+        SDL_DisplayMode dm;
+        if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &dm) != 0) return 32;
+        return static_cast<int>(SDL_BITSPERPIXEL(dm.format));
+    }
+
+    void SetTitle(const std::string& utf8) override { SDL_SetWindowTitle(window_, utf8.c_str()); }
+
+    void KeepOutput() override { captureWanted_ = true; }
+
+    bool LastOutput(std::vector<uint8_t>& rgb, int& width, int& height) override
+    {
+        if (capture_.empty()) return false;
+        rgb = capture_;
+        width = captureWidth_;
+        height = captureHeight_;
+        return true;
+    }
+
+    void SetMouseInPicture(TPoint p) override
+    {
+        const TRect d = DestRect();
+        const int f = d.Width() / kScreenWidth;
+        SDL_WarpMouseInWindow(window_, d.Left + p.X * f, d.Top + p.Y * f);
+    }
+
+    bool MouseInPicture(TPoint& p) override
+    {
+        if (SDL_GetMouseFocus() != window_) return false;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        const TRect d = DestRect();
+        const int f = d.Width() / kScreenWidth;
+        p = {(x - d.Left) / f, (y - d.Top) / f};
+        return true;
+    }
+
+private:
+    void Close()
+    {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    TScreenMode mode_ = TScreenMode::smWindow;
+    int scale_ = 1;
+    bool captureWanted_ = false;
+    std::vector<uint8_t> capture_;
+    int captureWidth_ = 0;
+    int captureHeight_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TDisplayBackend> CreateSdlDisplay(const std::string& titleUtf8)
+{
+    return std::make_unique<TSdlDisplay>(titleUtf8);
+}
+
+}  // namespace lumina
