@@ -24,9 +24,10 @@ function(lumina_library name)
   endif()
 endfunction()
 
-# lumina_test(NAME SOURCES... [LIBS ...]): one GoogleTest program, registered with CTest.
+# lumina_test(NAME SOURCES... [LIBS ...] [E2E]): one GoogleTest program, registered with CTest.
+# E2E programs run the built player (its path is LUMINA_BINARY) and are rebuilt after it.
 function(lumina_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "E2E" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   lumina_target_defaults(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -34,6 +35,9 @@ function(lumina_test name)
   target_compile_definitions(${name} PRIVATE
     LUMINA_BINARY="$<TARGET_FILE:lumina>"
     LUMINA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(ARG_E2E)
+    add_dependencies(${name} lumina)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()
 
