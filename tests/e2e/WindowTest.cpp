@@ -1,0 +1,136 @@
+// The real player in a real window on a private X server, driven by real key presses (xdotool).
+#include "support/process/Subprocess.h"
+#include "support/process/TempDir.h"
+#include "support/process/Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace lumina {
+namespace {
+
+using test::RunProcess;
+
+struct TGeometry {
+    int x = -1, y = -1, width = -1, height = -1;
+    friend bool operator==(const TGeometry&, const TGeometry&) = default;
+};
+
+class Window : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!xvfb.Ok()) GTEST_SKIP() << "no X server for window tests: " << xvfb.Why();
+        if (!test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+        game.Write("LUMINA.ini", "[LUMINA]\nFullPackageFlag=1\n");
+    }
+
+    test::TEnvironment Env() const
+    {
+        auto env = xvfb.Environment();
+        env.push_back({"HOME", home.Path()});
+        env.push_back({"XDG_CONFIG_HOME", home.Path() + "config"});
+        env.push_back({"XDG_DATA_HOME", home.Path() + "data"});
+        env.push_back({"SDL_AUDIODRIVER", "dummy"});
+        return env;
+    }
+
+    // Starts the player and waits until its window is mapped; returns the window id.
+    std::string Start(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), LUMINA_BINARY);
+        args.push_back(game.Path());
+        player = std::make_unique<test::TChildProcess>(args, Env());
+        const auto r = RunProcess({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                   "NoTitolo"},
+                                  Env());
+        const std::string id = r.Out.substr(0, r.Out.find('\n'));
+        EXPECT_FALSE(id.empty()) << "the window did not appear";
+        RunProcess({"xdotool", "windowactivate", "--sync", id}, Env());
+        return id;
+    }
+
+    TGeometry Geometry(const std::string& id)
+    {
+        const auto r = RunProcess({"xdotool", "getwindowgeometry", "--shell", id}, Env());
+        TGeometry g;
+        std::sscanf(r.Out.c_str(), "WINDOW=%*d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &g.x, &g.y, &g.width, &g.height);
+        return g;
+    }
+
+    // The window manager applies sizes on its own time: ask until the size arrives (bounded).
+    TGeometry WaitForSize(const std::string& id, int width, int height)
+    {
+        TGeometry g;
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            g = Geometry(id);
+            if (g.width == width && g.height == height) break;
+        }
+        return g;
+    }
+
+    void Key(const std::string& key) { RunProcess({"xdotool", "key", "--clearmodifiers", key}, Env()); }
+
+    // Closes the window as a user would and returns the exit status.
+    int Close()
+    {
+        Key("alt+F4");
+        return player->Wait();
+    }
+
+    test::TXvfb xvfb;
+    test::TTempDir home;
+    test::TTempDir game;
+    std::unique_ptr<test::TChildProcess> player;
+};
+
+TEST_F(Window, DoubledAtStartF5HalvesF4FillsTheScreenAndComesBack)
+{
+    const std::string id = Start({"--window"});
+    TGeometry g = WaitForSize(id, 640, 480);
+    EXPECT_EQ(g.width, 640);
+    EXPECT_EQ(g.height, 480);
+
+    Key("F5");
+    g = WaitForSize(id, 320, 240);
+    EXPECT_EQ(g.width, 320);
+    EXPECT_EQ(g.height, 240);
+
+    Key("F4");
+    g = WaitForSize(id, 1024, 768);
+    EXPECT_EQ(g, (TGeometry{0, 0, 1024, 768}));
+
+    Key("F4");
+    g = WaitForSize(id, 320, 240);
+    EXPECT_EQ(g.width, 320);
+
+    Key("alt+Return");
+    g = WaitForSize(id, 1024, 768);
+    EXPECT_EQ(g.width, 1024);
+
+    EXPECT_EQ(Close(), 0);
+}
+
+TEST_F(Window, ScaleThree)
+{
+    const std::string id = Start({"--window", "--scale", "3"});
+    const TGeometry g = WaitForSize(id, 960, 720);
+    EXPECT_EQ(g.width, 960);
+    EXPECT_EQ(g.height, 720);
+    EXPECT_EQ(Close(), 0);
+}
+
+TEST_F(Window, ClosingTheWindowWritesTheDump)
+{
+    const std::string dump = home.File("state.json");
+    const std::string id = Start({"--window", "--dump-state", dump});
+    Key("F5");
+    WaitForSize(id, 320, 240);
+    EXPECT_EQ(Close(), 0);
+    const std::string text = test::ReadText(dump);
+    EXPECT_NE(text.find("\"mode\":\"window\",\"zoom\":false"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace lumina
