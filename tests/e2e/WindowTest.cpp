@@ -33,6 +33,9 @@ protected:
         env.push_back({"XDG_CONFIG_HOME", home.Path() + "config"});
         env.push_back({"XDG_DATA_HOME", home.Path() + "data"});
         env.push_back({"SDL_AUDIODRIVER", "dummy"});
+        // The desktop libraries under the window (message bus, input methods, GL) keep blocks for the
+        // life of the process; leak checks belong to the headless runs.
+        env.push_back({"ASAN_OPTIONS", "detect_leaks=0"});
         return env;
     }
 

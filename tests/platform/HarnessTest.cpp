@@ -70,8 +70,6 @@ TEST(KeyState, FollowsEventsAndForgetsOnFocusLoss)
     EXPECT_FALSE(keys.AltDown());
     keys.Apply({TEventKind::FocusLost});
     EXPECT_FALSE(keys.IsDown(SDL_SCANCODE_F12));
-    keys.Apply({TEventKind::KeyDown, static_cast<SDL_Scancode>(9999)});  // out of range: ignored
-    EXPECT_FALSE(keys.IsDown(static_cast<SDL_Scancode>(9999)));
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+// The desktop libraries under the window (message bus, input methods, GL) keep blocks for the life of
+// the process; leak checks belong to the headless tests.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
 namespace lumina {
 
 void PrintTo(const TRect& r, std::ostream* os)
