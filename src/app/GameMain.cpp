@@ -94,6 +94,8 @@ TFormLcfGameMain::~TFormLcfGameMain()
 {
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) it->reset();
     gameState_.reset();
+    if (draw_) draw_->OnInputEvent = nullptr;
+    input_.reset();
     if (DuvizaDraw == draw_.get()) DuvizaDraw = nullptr;
 }
 
@@ -103,6 +105,14 @@ void TFormLcfGameMain::FormShow()
     SeedRandom(options_.Seed ? *options_.Seed
                              : static_cast<uint32_t>(
                                    std::chrono::system_clock::now().time_since_epoch().count()));
+    {
+        TIniFile settings(Process().SettingsFile);
+        settings.Load();
+        input_ = std::make_unique<TMultiInput>(options_.Headless ? nullptr : CreateSdlPadSource(&settings));
+        input_->LoadKeyMapping(settings);
+        MultiInput = input_.get();
+        draw_->OnInputEvent = [this](const TPlatformEvent& e) { input_->HandleEvent(e, draw_->Keys()); };
+    }
     gameState_ = std::make_unique<TLcfgSaveData>();
     gameState_->ResetGameState();
 }
@@ -148,6 +158,7 @@ void TFormLcfGameMain::DuvizaDrawMain()
         }
         const int scene = GameSystem->Scene;
         GameSystem->AdvanceFrameCount();
+        input_->Update();
         if (TLcfScene* s = Scene(scene)) s->Update();
         if (GameSystem->Scene != scene) continue;
         if (draw.GetLag() < draw.MaxLag() / 2) {
@@ -236,6 +247,15 @@ std::string TFormLcfGameMain::StateJson()
     j.Key("frame").Value(draw_->WaitedFrames());
     j.Key("frame_count").Value(GameSystem ? int64_t{GameSystem->FrameCount} : 0);
     j.Key("scene").Value(GameSystem ? int{GameSystem->Scene} : 0);
+    if (input_) {
+        j.Key("input").BeginObject();
+        j.Key("pressed").Value(int64_t{input_->Pressed});
+        j.Key("dir4").Value(input_->Dir4);
+        j.Key("triggered_counts").BeginArray();
+        for (const int64_t n : input_->TriggerCounts) j.Value(n);
+        j.EndArray();
+        j.EndObject();
+    }
     j.Key("display").BeginObject();
     j.Key("mode").Value(draw_->ScreenMode() == TScreenMode::smWindow ? "window" : "fullscreen");
     j.Key("zoom").Value(draw_->ScreenZoom());

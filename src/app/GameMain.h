@@ -4,6 +4,7 @@
 
 #include "app/LS_Base.h"
 #include "graphics/DuvizaDraw.h"
+#include "input/MultiInput.h"
 #include "platform/CommandLine.h"
 #include "platform/Harness.h"
 #include "state/SaveData.h"
@@ -64,6 +65,7 @@ private:
     int exitCode_ = 0;
 
     // Process-wide objects, declared in creation order so that they are destroyed in reverse.
+    std::unique_ptr<TMultiInput> input_;
     std::unique_ptr<TLcfgSaveData> gameState_;
     std::array<std::unique_ptr<TLcfScene>, 9> scenes_;
 };

@@ -2,6 +2,7 @@
 #include "app/LS_Base.h"
 
 #include "graphics/DuvizaDraw.h"
+#include "input/MultiInput.h"
 
 #include <algorithm>
 
@@ -21,6 +22,11 @@ void TLcfScene::DrawAndPresent()
     DuvizaDraw->Present();
 }
 
+void TLcfScene::ClearInput()
+{
+    if (MultiInput) MultiInput->Clear();
+}
+
 void TLcfScene::RefreshFrame()
 {
     if (DuvizaDraw->GetLag() < DuvizaDraw->MaxLag() / 2) DrawAndPresent();
@@ -38,6 +44,7 @@ void TLcfScene::FadeIn(double step)
         RefreshFrame();
     }
     DrawAndPresent();
+    ClearInput();
 }
 
 void TLcfScene::FadeOut(double step)
@@ -51,6 +58,7 @@ void TLcfScene::FadeOut(double step)
         RefreshFrame();
     }
     DrawAndPresent();
+    ClearInput();
 }
 
 void TLcfScene::Flash()
@@ -64,6 +72,7 @@ void TLcfScene::Flash()
     }
     board.Brightness = 100;
     DrawAndPresent();
+    ClearInput();
 }
 
 }  // namespace lumina

@@ -32,6 +32,8 @@ public:
 
 protected:
     void DrawAndPresent();
+    // Keys pressed during a fade or transition do not act as new presses afterwards.
+    void ClearInput();
 };
 
 }  // namespace lumina

@@ -161,6 +161,12 @@ void TDuvizaDraw::HandleEvent(const TPlatformEvent& e)
         break;
     case TEventKind::Quit: Close(); break;
     case TEventKind::Exposed: Present(); break;
+    case TEventKind::MouseDown:
+    case TEventKind::MouseUp:
+    case TEventKind::PadChanged:
+    case TEventKind::DeviceChanged:
+        if (OnInputEvent) OnInputEvent(e);
+        break;
     }
 }
 

@@ -62,7 +62,7 @@ public:
     std::function<void()> OnModeChange;
     // Asked when the window is closed; returning false keeps it open.
     std::function<bool()> OnCloseQuery;
-    // Every key and focus event, as it arrives, for the input object.
+    // Every key, mouse-button, gamepad and focus event, as it arrives, for the input object.
     std::function<void(const TPlatformEvent&)> OnInputEvent;
     // Called at the end of every WaitFrame with the number of frames waited so far.
     std::function<void(int64_t)> OnFrameWaited;

@@ -135,5 +135,22 @@ TEST_F(Window, ClosingTheWindowWritesTheDump)
     EXPECT_NE(text.find("\"mode\":\"window\",\"zoom\":false"), std::string::npos) << text;
 }
 
+TEST_F(Window, RealKeyPressesReachTheGameButtons)
+{
+    const std::string dump = home.File("state.json");
+    Start({"--window", "--dump-state", dump});
+    Key("z");
+    Key("Down");
+    EXPECT_EQ(Close(), 0);
+    const std::string text = test::ReadText(dump);
+    const auto counts = text.find("\"triggered_counts\":[");
+    ASSERT_NE(counts, std::string::npos) << text;
+    int down = 0, left = 0, right = 0, up = 0, decision = 0;
+    std::sscanf(text.c_str() + counts, "\"triggered_counts\":[%d,%d,%d,%d,%d", &down, &left, &right, &up, &decision);
+    EXPECT_GE(down, 1) << text;
+    EXPECT_GE(decision, 1) << text;
+    EXPECT_EQ(left + right + up, 0) << text;
+}
+
 }  // namespace
 }  // namespace lumina
