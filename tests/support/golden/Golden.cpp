@@ -32,9 +32,19 @@ fs::path ReferencePath(std::string_view name) { return fs::path(LUMINA_GOLDEN_DI
 fs::path OutputFolder()
 {
     const char* v = std::getenv("LUMINA_GOLDEN_OUTPUT");
-    fs::path folder = v && *v ? fs::path(v) : fs::current_path() / "golden-output";
-    fs::create_directories(folder);
-    return fs::absolute(folder);
+    return fs::absolute(v && *v ? fs::path(v) : fs::current_path() / "golden-output");
+}
+
+fs::path ActualPath(std::string_view name) { return OutputFolder() / (std::string(name) + ".actual.png"); }
+fs::path DiffPath(std::string_view name) { return OutputFolder() / (std::string(name) + ".diff.png"); }
+
+// A match removes what an earlier failure left behind.
+::testing::AssertionResult Matched(std::string_view name)
+{
+    std::error_code ec;
+    fs::remove(ActualPath(name), ec);
+    fs::remove(DiffPath(name), ec);
+    return ::testing::AssertionSuccess();
 }
 
 void WriteRgb(const fs::path& path, const TRgbPicture& p)
@@ -101,21 +111,18 @@ bool ReadPng(const std::string& path, TRgbPicture& picture, std::string& error)
     std::string error;
     const bool haveReference = fs::exists(reference) && ReadPng(reference.string(), expected, error);
 
+    const bool same = haveReference && expected.Width == actual.Width && expected.Height == actual.Height &&
+                      expected.Rgb == actual.Rgb;
+    if (same) return Matched(name);
     if (UpdateMode()) {
-        if (haveReference && expected.Width == actual.Width && expected.Height == actual.Height &&
-            expected.Rgb == actual.Rgb)
-            return ::testing::AssertionSuccess();
         fs::create_directories(reference.parent_path());
         WriteRgb(reference, actual);
         std::cerr << "updated reference picture " << reference.string() << "\n";
-        return ::testing::AssertionSuccess();
+        return Matched(name);
     }
 
-    if (haveReference && expected.Width == actual.Width && expected.Height == actual.Height &&
-        expected.Rgb == actual.Rgb)
-        return ::testing::AssertionSuccess();
-    const fs::path folder = OutputFolder();
-    const fs::path actualPath = folder / (std::string(name) + ".actual.png");
+    fs::create_directories(OutputFolder());
+    const fs::path actualPath = ActualPath(name);
     WriteRgb(actualPath, actual);
     if (!haveReference)
         return ::testing::AssertionFailure()
@@ -141,7 +148,7 @@ bool ReadPng(const std::string& path, TRgbPicture& picture, std::string& error)
             diff.Rgb[i] = 255;
         }
     }
-    const fs::path diffPath = folder / (std::string(name) + ".diff.png");
+    const fs::path diffPath = DiffPath(name);
     WriteRgb(diffPath, diff);
     const int fx = static_cast<int>(first % static_cast<size_t>(actual.Width));
     const int fy = static_cast<int>(first / static_cast<size_t>(actual.Width));
