@@ -1,6 +1,8 @@
 // Palette sheets, the colour pipeline, and every operation that draws onto 16-bit boards.
 #include "graphics/DuvizaSheet.h"
 
+#include "graphics/DuvizaBlit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -96,48 +98,10 @@ void BuildStretchMap(int dLo, int dHi, int sLo, int sHi, int limit, int sourceLi
     }
 }
 
-// A 5-6-5 pixel with its channels in 16-bit lanes (blue, green, red), so that one multiplication
-// weighs all three at once; products stay below 2^14 and never spill into the next lane.
-inline uint64_t Spread565(uint16_t p)
-{
-    return (p & 0x001Fu) | (uint64_t{p & 0x07E0u} << 11) | (uint64_t{p & 0xF800u} << 21);
-}
-
-// Per channel (a·source + b·dest) div 256.
-inline uint16_t Mix565(uint16_t source, uint16_t dest, uint32_t a, uint32_t b)
-{
-    const uint64_t s = (Spread565(source) * a + Spread565(dest) * b) >> 8;
-    return static_cast<uint16_t>((s & 0x1Fu) | ((s >> 11) & 0x07E0u) | ((s >> 21) & 0xF800u));
-}
-
-// How a sheet's pixels reach the board.
-enum class TInk { Opaque, Keyed, Blend, BlendKeyed };
 template <TInk M>
 struct TInkTag {
     static constexpr TInk Mode = M;
 };
-
-struct TInkParams {
-    const uint16_t* Colors;
-    uint32_t A;  // weight of the sheet's colour when blending, 1–255
-    uint32_t B;  // 257 − A
-};
-
-template <TInk M>
-inline void Put(uint16_t* dest, uint8_t index, const TInkParams& ink)
-{
-    if constexpr (M == TInk::Keyed || M == TInk::BlendKeyed) {
-        if (index == 0) return;
-    }
-    if constexpr (M == TInk::Opaque || M == TInk::Keyed) *dest = ink.Colors[index];
-    else *dest = Mix565(ink.Colors[index], *dest, ink.A, ink.B);
-}
-
-template <TInk M>
-void PutRow(uint16_t* out, const uint8_t* src, int n, const TInkParams& ink)
-{
-    for (int i = 0; i < n; ++i) Put<M>(out + i, src[i], ink);
-}
 
 template <TInk M>
 void PutRowMapped(uint16_t* out, const uint8_t* srcRow, const int32_t* columns, int n, const TInkParams& ink)
@@ -494,15 +458,10 @@ void TDuvizaBoard::StretchCopy(const TRect& dest, const TDuvizaBoard& source, co
 void TDuvizaBoard::BlendCopy(const TDuvizaBoard& oldBoard, const TDuvizaBoard& newBoard, int oldWeight)
 {
     const uint32_t a = static_cast<uint32_t>(std::clamp(oldWeight, 0, 257));
-    const uint32_t b = 257 - a;
     const int w = std::min({width_, oldBoard.Width(), newBoard.Width()});
     const int h = std::min({height_, oldBoard.Height(), newBoard.Height()});
-    for (int y = 0; y < h; ++y) {
-        const uint16_t* o = oldBoard.ScanLine(y);
-        const uint16_t* n = newBoard.ScanLine(y);
-        uint16_t* out = ScanLine(y);
-        for (int x = 0; x < w; ++x) out[x] = Mix565(o[x], n[x], a, b);
-    }
+    for (int y = 0; y < h; ++y)
+        BlendRows(ScanLine(y), oldBoard.ScanLine(y), newBoard.ScanLine(y), static_cast<size_t>(std::max(w, 0)), a);
 }
 
 void TDuvizaBoard::MosaicCopy(const TDuvizaBoard& source, int blockSize, int offset)
@@ -555,9 +514,9 @@ void TDuvizaBoard::Draw(int x, int y, TDuvizaSheet& sheet, const TRect& sourceRe
     if (c.Width <= 0) return;
     PrepareSheet(sheet);
     WithInk(sheet, [&](auto tag, const TInkParams& ink) {
-        constexpr TInk M = decltype(tag)::Mode;
-        for (int row = 0; row < c.Height; ++row)
-            PutRow<M>(ScanLine(c.DestY + row) + c.DestX, sheet.ScanLine(c.SourceY + row) + c.SourceX, c.Width, ink);
+        const TBlitRect rect{ScanLine(c.DestY) + c.DestX, width_, sheet.ScanLine(c.SourceY) + c.SourceX, sheet.Width(),
+                             c.Width, c.Height};
+        lumina::Blit(decltype(tag)::Mode, rect, ink);
     });
 }
 
