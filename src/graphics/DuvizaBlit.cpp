@@ -115,6 +115,19 @@ bool HasAvx512()
 // Narrow rectangles are faster without setting up the vector table.
 constexpr int kVectorMinWidth = 8;
 
+// Under AddressSanitizer the game draws through the plain loops, whose every access it checks.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCheckedAccesses = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCheckedAccesses = true;
+#else
+constexpr bool kCheckedAccesses = false;
+#endif
+#else
+constexpr bool kCheckedAccesses = false;
+#endif
+
 }  // namespace
 
 void BlitPlain(TInk ink, const TBlitRect& r, const TInkParams& params)
@@ -154,14 +167,14 @@ TBlendFunction BlendVector()
 
 void Blit(TInk ink, const TBlitRect& rect, const TInkParams& params)
 {
-    static const TBlitFunction vector = BlitVector();
+    static const TBlitFunction vector = kCheckedAccesses ? nullptr : BlitVector();
     if (vector && rect.Width >= kVectorMinWidth) vector(ink, rect, params);
     else BlitPlain(ink, rect, params);
 }
 
 void BlendRows(uint16_t* out, const uint16_t* oldRow, const uint16_t* newRow, size_t n, uint32_t oldWeight)
 {
-    static const TBlendFunction vector = BlendVector();
+    static const TBlendFunction vector = kCheckedAccesses ? nullptr : BlendVector();
     if (vector) vector(out, oldRow, newRow, n, oldWeight);
     else BlendPlain(out, oldRow, newRow, n, oldWeight);
 }

@@ -484,6 +484,7 @@ void TDuvizaBoard::MosaicCopy(const TDuvizaBoard& source, int blockSize, int off
 void TDuvizaBoard::WaveCopy(const TDuvizaBoard& source, int strength)
 {
     const int w = std::min(width_, source.Width()), h = std::min(height_, source.Height());
+    if (w <= 0) return;
     for (int y = 0; y < h; ++y) {
         const int k = AngleIndex(16 * int64_t{strength} + 8 * int64_t{y});
         const int64_t s = static_cast<int64_t>(SinTable[static_cast<size_t>(k)] * 2 * strength);
@@ -630,9 +631,9 @@ void TDuvizaBoard::DrawWave(int centreX, int centreY, TDuvizaSheet& sheet, const
         constexpr TInk M = decltype(tag)::Mode;
         for (int y = yFirst; y < yEnd; ++y) {
             const int64_t j = y - top;
-            const int64_t sourceRow = sourceRect.Top + std::min(hs - 1, j * hs / destH);
+            const int64_t sourceRow = sourceRect.Top + std::min(hs - 1, ScaleDiv(j, hs, destH));
             if (sourceRow < 0 || sourceRow >= sheet.Height()) continue;
-            const int k = AngleIndex(phase + hs * j * 256 / destH / period);
+            const int k = AngleIndex(phase + ScaleDiv(hs * 256, j, destH) / period);
             const int64_t shift = TruncCoordinate(scale * amplitude * SinTable[static_cast<size_t>(k)]);
             const int64_t rowLeft = left + shift;
             const int64_t i0 = std::max(iLo, -rowLeft), i1 = std::min(iHi, width_ - rowLeft);

@@ -314,6 +314,11 @@ TEST_F(BoardDraw, HostileGeometryNeverWritesOutsideTheSurfaces)
             }
         }
     }
+    // A source taller than 2^31 rows seen through a huge half height: the phase arithmetic stays in range.
+    board.DrawWave(18, 11, sheet, TRect{0, INT_MIN, 13, INT_MAX}, 6, INT_MAX, 0.5, 0, 32, 4);
+    const TDuvizaBoard noColumns(0, 5);
+    board.WaveCopy(noColumns, 3);
+    board.MosaicCopy(noColumns, 3, 1);
     for (int strength : {0, 1, 41, -41, INT_MAX, INT_MIN}) board.WaveCopy(other, strength);
     for (int block : {1, 41, 0, -3, INT_MAX}) board.MosaicCopy(other, block, 5);
     SUCCEED();
