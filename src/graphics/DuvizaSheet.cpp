@@ -623,9 +623,9 @@ void TDuvizaBoard::DrawWave(int centreX, int centreY, TDuvizaSheet& sheet, const
     const int64_t iHi = firstColumnAtLeast(sheetW - sourceRect.Left);
     if (iLo >= iHi) return;
 
-    const int yFirst = static_cast<int>(std::max<int64_t>(top, 0));
-    const int yEnd = static_cast<int>(std::min<int64_t>(top + destH, height_));
-    if (yFirst >= yEnd) return;
+    const int64_t rowsFrom = std::max<int64_t>(top, 0), rowsTo = std::min<int64_t>(top + destH, height_);
+    if (rowsFrom >= rowsTo) return;  // also a picture entirely below the board
+    const int yFirst = static_cast<int>(rowsFrom), yEnd = static_cast<int>(rowsTo);
     PrepareSheet(sheet);
     WithInk(sheet, [&](auto tag, const TInkParams& ink) {
         constexpr TInk M = decltype(tag)::Mode;

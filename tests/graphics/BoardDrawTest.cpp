@@ -316,6 +316,8 @@ TEST_F(BoardDraw, HostileGeometryNeverWritesOutsideTheSurfaces)
     }
     // A source taller than 2^31 rows seen through a huge half height: the phase arithmetic stays in range.
     board.DrawWave(18, 11, sheet, TRect{0, INT_MIN, 13, INT_MAX}, 6, INT_MAX, 0.5, 0, 32, 4);
+    // A picture whose top lies beyond the int range below the board draws no row.
+    board.DrawWave(18, INT_MAX, sheet, sheet.BoundsRect(), 6, -(1 << 30), 2.0, 0, 32, 4);
     const TDuvizaBoard noColumns(0, 5);
     board.WaveCopy(noColumns, 3);
     board.MosaicCopy(noColumns, 3, 1);
