@@ -3,6 +3,7 @@
 #include "app/LS_Base.h"
 
 #include "graphics/DuvizaDraw.h"
+#include "input/MultiInput.h"
 #include "platform/Random.h"
 #include "state/SaveData.h"
 #include "support/display/TestDisplay.h"
@@ -91,13 +92,31 @@ protected:
         newPicture.Draw(0, 0, newSheet, newSheet.BoundsRect());
         black.Clear();
         scene = std::make_unique<TPictureScene>(newSheet);
-        ClearInputHook = [this] { ++inputClears; };
+        MultiInput = &input;
         ShowOldPicture();
     }
     void TearDown() override
     {
-        ClearInputHook = nullptr;
+        MultiInput = nullptr;
         HeroScreenFocusHook = nullptr;
+    }
+
+    // The decision key goes down (again), as during a transition.
+    void PressDecision()
+    {
+        for (TEventKind kind : {TEventKind::KeyUp, TEventKind::KeyDown}) {
+            TPlatformEvent e;
+            e.Kind = kind;
+            e.Scancode = SDL_SCANCODE_Z;
+            keys.Apply(e);
+            input.HandleEvent(e, keys);
+        }
+    }
+    // What the main loop's next input update reports.
+    bool DecisionTriggeredNextFrame()
+    {
+        input.Update();
+        return (input.Triggered & InputBit(ibDecision)) != 0;
     }
 
     void ShowOldPicture()
@@ -121,7 +140,8 @@ protected:
     TDuvizaSheet oldSheet, newSheet;
     TDuvizaBoard oldPicture{W, H}, newPicture{W, H}, black{W, H};
     std::unique_ptr<TPictureScene> scene;
-    int inputClears = 0;
+    TMultiInput input;
+    TKeyState keys;
 };
 
 struct TKindCase {
@@ -186,6 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds16And17, AnimatedKinds, ::testing::ValuesIn(Kinds(
 
 TEST_F(TransitionTest, FadeEraseFromFullBrightnessTakes34Frames)
 {
+    PressDecision();
     const int64_t before = display.WaitedFrames();
     scene->EraseScreen(kTransitionFade);
     EXPECT_EQ(display.WaitedFrames() - before, 34);
@@ -195,11 +216,12 @@ TEST_F(TransitionTest, FadeEraseFromFullBrightnessTakes34Frames)
                                                         newSheet.ToneB, 97));
     EXPECT_TRUE(std::all_of(Presented(33).begin(), Presented(33).end(), [](uint16_t p) { return p == 0; }));
     EXPECT_EQ(display.Board().Brightness, 0);
-    EXPECT_GE(inputClears, 1);
+    EXPECT_FALSE(DecisionTriggeredNextFrame());
 }
 
 TEST_F(TransitionTest, FadeShowAtFullBrightnessCrossFades)
 {
+    PressDecision();
     const int64_t before = display.WaitedFrames();
     scene->ShowScreen(kTransitionFade);
     EXPECT_EQ(display.WaitedFrames() - before, 41);
@@ -209,7 +231,7 @@ TEST_F(TransitionTest, FadeShowAtFullBrightnessCrossFades)
     half.BlendCopy(oldPicture, newPicture, 256 - 128);  // step 20: 6.4·20 = 128
     EXPECT_TRUE(SamePicture(Presented(20), half.Pixels()));
     EXPECT_TRUE(SamePicture(Presented(40), newPicture.Pixels()));
-    EXPECT_GE(inputClears, 1);
+    EXPECT_FALSE(DecisionTriggeredNextFrame());
 }
 
 TEST_F(TransitionTest, FadeShowFromBlackFadesIn)
@@ -225,16 +247,21 @@ TEST_F(TransitionTest, FadeShowFromBlackFadesIn)
 
 TEST_F(TransitionTest, ShowAndEraseSetTheBrightnessAndClearTheInput)
 {
+    PressDecision();
+    ASSERT_TRUE(DecisionTriggeredNextFrame());  // without a transition the press counts
+
     display.Board().Brightness = 0;
+    PressDecision();
     scene->ShowScreen(5);  // any kind but 0 shows at full brightness
     EXPECT_EQ(display.Board().Brightness, 100);
     EXPECT_TRUE(SamePicture(Screen(), newPicture.Pixels()));
-    EXPECT_EQ(inputClears, 1);
+    EXPECT_FALSE(DecisionTriggeredNextFrame());
 
+    PressDecision();
     scene->EraseScreen(5);
     EXPECT_EQ(display.Board().Brightness, 0);
     EXPECT_TRUE(std::all_of(Screen().begin(), Screen().end(), [](uint16_t p) { return p == 0; }));
-    EXPECT_EQ(inputClears, 2);
+    EXPECT_FALSE(DecisionTriggeredNextFrame());
 }
 
 TEST_F(TransitionTest, InstantKindPresentsOnceWithoutWaiting)
