@@ -145,25 +145,31 @@ void BlendPlain(uint16_t* out, const uint16_t* oldRow, const uint16_t* newRow, s
     for (size_t i = 0; i < n; ++i) out[i] = Mix565(oldRow[i], newRow[i], oldWeight, 257 - oldWeight);
 }
 
-TBlitFunction BlitVector()
+namespace {
+
+struct TVectorLoops {
+    TBlitFunction Blit = nullptr;
+    TBlendFunction Blend = nullptr;
+};
+
+// The AVX-512 loops when the processor has them, looked up once.
+const TVectorLoops& VectorLoops()
 {
+    static const TVectorLoops loops = [] {
+        TVectorLoops l;
 #ifdef LUMINA_AVX512_LOOPS
-    static const bool has = HasAvx512();
-    return has ? &BlitAvx512 : nullptr;
-#else
-    return nullptr;
+        if (HasAvx512()) l = TVectorLoops{&BlitAvx512, &BlendAvx512};
 #endif
+        return l;
+    }();
+    return loops;
 }
 
-TBlendFunction BlendVector()
-{
-#ifdef LUMINA_AVX512_LOOPS
-    static const bool has = HasAvx512();
-    return has ? &BlendAvx512 : nullptr;
-#else
-    return nullptr;
-#endif
-}
+}  // namespace
+
+TBlitFunction BlitVector() { return VectorLoops().Blit; }
+
+TBlendFunction BlendVector() { return VectorLoops().Blend; }
 
 void Blit(TInk ink, const TBlitRect& rect, const TInkParams& params)
 {
