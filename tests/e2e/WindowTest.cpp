@@ -137,11 +137,13 @@ TEST_F(Window, ClosingTheWindowWritesTheDump)
 
 TEST_F(Window, RealKeyPressesReachTheGameButtons)
 {
+    // The keys arrive while the reset sequence still runs; the first frame of the main loop publishes
+    // them. The player ends on its own after five seconds, so no close can come before that frame.
     const std::string dump = home.File("state.json");
-    Start({"--window", "--dump-state", dump});
+    Start({"--window", "--frames", "300", "--dump-state", dump});
     Key("z");
     Key("Down");
-    EXPECT_EQ(Close(), 0);
+    EXPECT_EQ(player->Wait(), 0);
     const std::string text = test::ReadText(dump);
     const auto counts = text.find("\"triggered_counts\":[");
     ASSERT_NE(counts, std::string::npos) << text;
