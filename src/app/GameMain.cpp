@@ -94,6 +94,7 @@ TFormLcfGameMain::~TFormLcfGameMain()
 {
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) it->reset();
     gameState_.reset();
+    database_.reset();
     if (draw_) draw_->OnInputEvent = nullptr;
     input_.reset();
     if (DuvizaDraw == draw_.get()) DuvizaDraw = nullptr;
@@ -113,6 +114,8 @@ void TFormLcfGameMain::FormShow()
         MultiInput = input_.get();
         draw_->OnInputEvent = [this](const TPlatformEvent& e) { input_->HandleEvent(e, draw_->Keys()); };
     }
+    database_ = std::make_unique<TDADIVEZIVTE>();
+    database_->LoadDatabase();
     gameState_ = std::make_unique<TLcfgSaveData>();
     gameState_->ResetGameState();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/LS_Base.h"
+#include "data/DataBaseObj.h"
 #include "graphics/DuvizaDraw.h"
 #include "input/MultiInput.h"
 #include "platform/CommandLine.h"
@@ -66,6 +67,7 @@ private:
 
     // Process-wide objects, declared in creation order so that they are destroyed in reverse.
     std::unique_ptr<TMultiInput> input_;
+    std::unique_ptr<TDADIVEZIVTE> database_;
     std::unique_ptr<TLcfgSaveData> gameState_;
     std::array<std::unique_ptr<TLcfScene>, 9> scenes_;
 };

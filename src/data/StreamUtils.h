@@ -1,0 +1,173 @@
+// Byte streams over memory and files with bounded reads, and the BER integer and string codings.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumina {
+
+// A read that would pass the end of the data (or of the current bound), or a malformed length.
+class EReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    EReadError();  // "Stream read error"
+};
+
+// A write that the file system refused.
+class EWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file that cannot be opened or created.
+class EFOpenError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr char kStreamReadError[] = "Stream read error";
+
+// A seekable byte stream. Reads never pass ReadEnd(): the smaller of the size and the current bound
+// (see TStreamBound); a read that would raises EReadError and consumes nothing. Single bytes and short
+// runs are read through an inline window that derived classes keep pointing into their data.
+class TStream {
+public:
+    virtual ~TStream() = default;
+
+    virtual int64_t Size() const = 0;
+    virtual int64_t Position() const = 0;
+    // Moves to `position`, which must lie in 0..Size(); anything else raises EReadError.
+    virtual void Seek(int64_t position) = 0;
+    virtual void Write(const void* data, size_t count) = 0;
+
+    uint8_t ReadByte()
+    {
+        if (next_ < limit_) return *next_++;
+        return ReadByteSlow();
+    }
+    // Exactly `count` bytes, or EReadError with nothing consumed.
+    void ReadBuffer(void* data, size_t count);
+    // Moves `count` bytes ahead within the readable data, or EReadError.
+    void Skip(int64_t count);
+    void WriteBuffer(std::span<const uint8_t> bytes) { Write(bytes.data(), bytes.size()); }
+    void WriteByte(uint8_t b) { Write(&b, 1); }
+
+    int64_t Bound() const { return bound_; }
+    int64_t ReadEnd() const;
+    // Bytes that can still be read before ReadEnd() (0 when the position is past it).
+    int64_t Remaining() const;
+
+protected:
+    // Called when the inline window is used up: refill it, or raise EReadError.
+    virtual uint8_t ReadByteSlow();
+    virtual void ReadBufferSlow(void* data, size_t count);
+    // The bound changed: bring the window in line with it.
+    virtual void UpdateWindow() = 0;
+
+    const uint8_t* next_ = nullptr;   // next byte of the window
+    const uint8_t* limit_ = nullptr;  // end of the window (never past ReadEnd())
+    int64_t bound_ = std::numeric_limits<int64_t>::max();
+
+    friend class TStreamBound;
+};
+
+// While it lives, reads of the stream stop at `end` (a chunk's declared end). `end` must not lie
+// beyond the stream's current ReadEnd(): a length that points past the remaining bytes is a read
+// error raised here, before anything is read.
+class TStreamBound {
+public:
+    TStreamBound(TStream& stream, int64_t end);
+    ~TStreamBound();
+    TStreamBound(const TStreamBound&) = delete;
+    TStreamBound& operator=(const TStreamBound&) = delete;
+
+private:
+    TStream& stream_;
+    int64_t saved_;
+};
+
+// A growable stream in memory, for reading and writing.
+class TMemoryStream : public TStream {
+public:
+    TMemoryStream() { SetPosition(0); }
+    explicit TMemoryStream(std::span<const uint8_t> bytes);
+    explicit TMemoryStream(std::vector<uint8_t>&& bytes);
+
+    int64_t Size() const override { return static_cast<int64_t>(data_.size()); }
+    int64_t Position() const override { return next_ - data_.data(); }
+    void Seek(int64_t position) override;
+    void Write(const void* data, size_t count) override;
+
+    // Replaces the contents with every byte of `source` from its start; the position becomes 0.
+    void LoadFromStream(TStream& source);
+    // Replaces the contents with the file's bytes; EFOpenError when it cannot be opened.
+    void LoadFromFile(const std::string& path);
+    void Clear();
+
+    std::span<const uint8_t> Bytes() const { return data_; }
+    std::vector<uint8_t> TakeBytes();
+
+protected:
+    void UpdateWindow() override;
+
+private:
+    void SetPosition(size_t position);
+
+    std::vector<uint8_t> data_;  // the window points into it; next_ is the position
+};
+
+// A file opened for reading (buffered) or created for writing.
+class TFileStream : public TStream {
+public:
+    enum class TMode { OpenRead, Create };
+
+    // EFOpenError naming the file and the system's reason when it cannot be opened or created.
+    TFileStream(const std::string& path, TMode mode);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    int64_t Size() const override { return size_; }
+    int64_t Position() const override;
+    void Seek(int64_t position) override;
+    void Write(const void* data, size_t count) override;
+    // Writes what is buffered and closes the file; EWriteError when that fails.
+    void Close();
+
+protected:
+    uint8_t ReadByteSlow() override;
+    void ReadBufferSlow(void* data, size_t count) override;
+    void UpdateWindow() override;
+
+private:
+    void Fill();
+
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    TMode mode_;
+    int64_t size_ = 0;
+    int64_t bufferStart_ = 0;       // file position of buffer_[0]
+    std::vector<uint8_t> buffer_;
+    size_t bufferFill_ = 0;
+    int64_t writePos_ = 0;
+};
+
+// The number of bytes of the BER encoding of `value` (1 to 5).
+int BerIntegerSize(int32_t value);
+int32_t ReadBerInteger(TStream& stream);
+// Like ReadBerInteger, but false (with the stream left at its readable end) where the integer
+// does not end before ReadEnd().
+bool TryReadBerInteger(TStream& stream, int32_t& value);
+// With `withLength`, the byte count of the encoding is written first as one raw byte.
+void WriteBerInteger(TStream& stream, int32_t value, bool withLength = false);
+void ReadBerString(TStream& stream, std::string& out);
+std::string ReadBerString(TStream& stream);
+void WriteBerString(TStream& stream, std::string_view text);
+
+}  // namespace lumina

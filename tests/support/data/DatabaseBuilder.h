@@ -1,0 +1,55 @@
+// Fixture databases and games for tests, benchmarks and fuzz seeds, written through the record
+// classes' own writers so that fixtures are made by the same code that reads them.
+#pragma once
+
+#include "data/DataBaseObj.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lumina {
+
+class TDatabaseBuilder {
+public:
+    // A private database (the globals are left alone) in its reset state.
+    TDatabaseBuilder();
+
+    TDADIVEZIVTE& Database() { return *database_; }
+    TLcfSystem& System() { return database_->System(); }
+    TLcfVocabulary& Vocabulary() { return database_->Vocabulary(); }
+    TLcfSwitch& Switches() { return database_->Switches(); }
+    TLcfVariable& Variables() { return database_->Variables(); }
+
+    // Switches (variables) 1..count named prefix + number.
+    TDatabaseBuilder& NameSwitches(int count, std::string_view prefix = "Switch ");
+    TDatabaseBuilder& NameVariables(int count, std::string_view prefix = "Variable ");
+    // A section written as given after the others (sections the database does not read, or
+    // malformed ones).
+    TDatabaseBuilder& RawSection(int32_t id, std::vector<uint8_t> body);
+
+    std::vector<uint8_t> Bytes() const;
+    // Writes LUMINA.ldb into `dir` (ending in '/'); returns its path.
+    std::string WriteTo(const std::string& dir) const;
+
+private:
+    std::unique_ptr<TDADIVEZIVTE> database_;
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> raw_;
+};
+
+// Every record class with values away from its defaults: a system record with party, menu, music,
+// sounds, transitions and a battle-test party, a full vocabulary, and switch and variable names.
+TDatabaseBuilder SampleDatabase();
+
+// Thousands of records per list (switch and variable names, battle-test party) and a full
+// vocabulary: the database of a large game.
+TDatabaseBuilder LargeDatabase(int recordsPerList);
+
+// A game folder that starts without a run-time package: LUMINA.ini with FullPackageFlag=1 and the
+// builder's LUMINA.ldb.
+void WriteMinimalGame(const std::string& dir, const TDatabaseBuilder& database);
+
+}  // namespace lumina
