@@ -23,10 +23,6 @@ EReadError::EReadError() : std::runtime_error(kStreamReadError) {}
 
 // ---- TStream ----
 
-int64_t TStream::ReadEnd() const { return std::min(Size(), bound_); }
-
-int64_t TStream::Remaining() const { return std::max<int64_t>(0, ReadEnd() - Position()); }
-
 void TStream::ReadBuffer(void* data, size_t count)
 {
     if (next_ <= limit_ && static_cast<size_t>(limit_ - next_) >= count) {
@@ -72,6 +68,9 @@ TMemoryStream::TMemoryStream(std::vector<uint8_t>&& bytes) : data_(std::move(byt
 void TMemoryStream::SetPosition(size_t position)
 {
     const uint8_t* base = data_.data();
+    windowStart_ = base;
+    windowBase_ = 0;
+    size_ = static_cast<int64_t>(data_.size());
     next_ = base + position;
     const int64_t end = ReadEnd();
     limit_ = end > static_cast<int64_t>(position) ? base + end : next_;
@@ -145,8 +144,8 @@ TFileStream::TFileStream(const std::string& path, TMode mode) : path_(path), mod
         }
         size_ = st.st_size;
         buffer_.resize(kFileBufferSize);
-        next_ = limit_ = buffer_.data();
     }
+    windowStart_ = next_ = limit_ = buffer_.data();
     UpdateWindow();
 }
 
@@ -164,21 +163,13 @@ void TFileStream::Close()
     if (failed || closeFailed) throw EWriteError(fmt::format("Cannot write file \"{}\".", path_));
 }
 
-int64_t TFileStream::Position() const
-{
-    if (mode_ == TMode::Create) return writePos_;
-    return bufferStart_ + (next_ - buffer_.data());
-}
-
 void TFileStream::UpdateWindow()
 {
-    if (mode_ == TMode::Create) {
-        next_ = limit_ = nullptr;
-        return;
-    }
+    // Writing keeps an empty window at the write position.
+    if (mode_ == TMode::Create) return;
     const int64_t position = Position();
-    const int64_t end = std::min<int64_t>(ReadEnd(), bufferStart_ + static_cast<int64_t>(bufferFill_));
-    limit_ = end > position ? buffer_.data() + (end - bufferStart_) : next_;
+    const int64_t end = std::min<int64_t>(ReadEnd(), windowBase_ + static_cast<int64_t>(bufferFill_));
+    limit_ = end > position ? buffer_.data() + (end - windowBase_) : next_;
 }
 
 void TFileStream::Seek(int64_t position)
@@ -187,13 +178,13 @@ void TFileStream::Seek(int64_t position)
     if (mode_ == TMode::Create) {
         if (!file_ || std::fseek(file_, static_cast<long>(position), SEEK_SET) != 0)
             throw EWriteError(fmt::format("Cannot write file \"{}\".", path_));
-        writePos_ = position;
+        windowBase_ = position;
         return;
     }
-    if (position >= bufferStart_ && position <= bufferStart_ + static_cast<int64_t>(bufferFill_)) {
-        next_ = buffer_.data() + (position - bufferStart_);
+    if (position >= windowBase_ && position <= windowBase_ + static_cast<int64_t>(bufferFill_)) {
+        next_ = buffer_.data() + (position - windowBase_);
     } else {
-        bufferStart_ = position;
+        windowBase_ = position;
         bufferFill_ = 0;
         next_ = buffer_.data();
     }
@@ -203,7 +194,7 @@ void TFileStream::Seek(int64_t position)
 void TFileStream::Fill()
 {
     const int64_t position = Position();
-    bufferStart_ = position;
+    windowBase_ = position;
     bufferFill_ = 0;
     next_ = buffer_.data();
     if (file_ && std::fseek(file_, static_cast<long>(position), SEEK_SET) == 0)
@@ -245,8 +236,8 @@ void TFileStream::Write(const void* data, size_t count)
     if (mode_ != TMode::Create || !file_) throw EWriteError(fmt::format("Cannot write file \"{}\".", path_));
     if (count && std::fwrite(data, 1, count, file_) != count)
         throw EWriteError(fmt::format("Cannot write file \"{}\". {}", path_, std::strerror(errno)));
-    writePos_ += static_cast<int64_t>(count);
-    size_ = std::max(size_, writePos_);
+    windowBase_ += static_cast<int64_t>(count);
+    size_ = std::max(size_, windowBase_);
 }
 
 // ---- BER coding ----
@@ -273,16 +264,6 @@ bool TryReadBerInteger(TStream& stream, int32_t& value)
         }
     }
     return false;
-}
-
-int32_t ReadBerInteger(TStream& stream)
-{
-    uint32_t acc = 0;
-    for (;;) {
-        const uint8_t b = stream.ReadByte();
-        acc = (acc << 7) | (b & 0x7Fu);
-        if (!(b & 0x80u)) return static_cast<int32_t>(acc);
-    }
 }
 
 void WriteBerInteger(TStream& stream, int32_t value, bool withLength)

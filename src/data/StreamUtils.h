@@ -40,8 +40,8 @@ class TStream {
 public:
     virtual ~TStream() = default;
 
-    virtual int64_t Size() const = 0;
-    virtual int64_t Position() const = 0;
+    int64_t Size() const { return size_; }
+    int64_t Position() const { return windowBase_ + (next_ - windowStart_); }
     // Moves to `position`, which must lie in 0..Size(); anything else raises EReadError.
     virtual void Seek(int64_t position) = 0;
     virtual void Write(const void* data, size_t count) = 0;
@@ -59,9 +59,13 @@ public:
     void WriteByte(uint8_t b) { Write(&b, 1); }
 
     int64_t Bound() const { return bound_; }
-    int64_t ReadEnd() const;
+    int64_t ReadEnd() const { return size_ < bound_ ? size_ : bound_; }
     // Bytes that can still be read before ReadEnd() (0 when the position is past it).
-    int64_t Remaining() const;
+    int64_t Remaining() const
+    {
+        const int64_t n = ReadEnd() - Position();
+        return n > 0 ? n : 0;
+    }
 
 protected:
     // Called when the inline window is used up: refill it, or raise EReadError.
@@ -70,8 +74,12 @@ protected:
     // The bound changed: bring the window in line with it.
     virtual void UpdateWindow() = 0;
 
-    const uint8_t* next_ = nullptr;   // next byte of the window
+    // The window: next_ is the byte at Position(), windowStart_ the byte at windowBase_.
+    const uint8_t* next_ = nullptr;
     const uint8_t* limit_ = nullptr;  // end of the window (never past ReadEnd())
+    const uint8_t* windowStart_ = nullptr;
+    int64_t windowBase_ = 0;
+    int64_t size_ = 0;
     int64_t bound_ = std::numeric_limits<int64_t>::max();
 
     friend class TStreamBound;
@@ -99,8 +107,6 @@ public:
     explicit TMemoryStream(std::span<const uint8_t> bytes);
     explicit TMemoryStream(std::vector<uint8_t>&& bytes);
 
-    int64_t Size() const override { return static_cast<int64_t>(data_.size()); }
-    int64_t Position() const override { return next_ - data_.data(); }
     void Seek(int64_t position) override;
     void Write(const void* data, size_t count) override;
 
@@ -133,8 +139,6 @@ public:
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
 
-    int64_t Size() const override { return size_; }
-    int64_t Position() const override;
     void Seek(int64_t position) override;
     void Write(const void* data, size_t count) override;
     // Writes what is buffered and closes the file; EWriteError when that fails.
@@ -151,16 +155,21 @@ private:
     std::FILE* file_ = nullptr;
     std::string path_;
     TMode mode_;
-    int64_t size_ = 0;
-    int64_t bufferStart_ = 0;       // file position of buffer_[0]
-    std::vector<uint8_t> buffer_;
+    std::vector<uint8_t> buffer_;  // reading: the bytes from windowBase_ on
     size_t bufferFill_ = 0;
-    int64_t writePos_ = 0;
 };
 
 // The number of bytes of the BER encoding of `value` (1 to 5).
 int BerIntegerSize(int32_t value);
-int32_t ReadBerInteger(TStream& stream);
+inline int32_t ReadBerInteger(TStream& stream)
+{
+    uint32_t acc = 0;
+    for (;;) {
+        const uint8_t b = stream.ReadByte();
+        acc = (acc << 7) | (b & 0x7Fu);
+        if (!(b & 0x80u)) return static_cast<int32_t>(acc);
+    }
+}
 // Like ReadBerInteger, but false (with the stream left at its readable end) where the integer
 // does not end before ReadEnd().
 bool TryReadBerInteger(TStream& stream, int32_t& value);
