@@ -10,7 +10,7 @@ int main(int argc, char** argv)
 {
     using namespace lumina;
     if (argc != 2) {
-        std::cerr << "usage: fuzz_database_seeds FOLDER\n";
+        std::cerr << "usage: make_database_seeds FOLDER\n";
         return 2;
     }
     const std::string dir = std::string(argv[1]) + "/";
