@@ -1,7 +1,7 @@
 // Loading a large database beside reading the same file's bytes into memory.
 #include "platform/AtomicFile.h"
 #include "support/data/DatabaseBuilder.h"
-#include "support/data/TempDir.h"
+#include "support/process/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,7 @@ constexpr int kRecordsPerList = 5000;
 // The database file, written once for all benchmarks of the run.
 const std::string& LargeDatabaseFile()
 {
-    static const std::unique_ptr<TTempDir> dir = std::make_unique<TTempDir>();
+    static const std::unique_ptr<test::TTempDir> dir = std::make_unique<test::TTempDir>();
     static const std::string path = LargeDatabase(kRecordsPerList).WriteTo(dir->Path());
     return path;
 }

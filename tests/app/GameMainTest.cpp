@@ -1,6 +1,7 @@
 // The main loop and the reset sequence, run in-process on a headless display with scripted keys.
 #include "app/GameMain.h"
 #include "platform/Process.h"
+#include "support/data/DatabaseBuilder.h"
 #include "support/process/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ protected:
     {
         Process() = TProcessValues{};
         Process().GameDir = game.Path();
+        TDatabaseBuilder().WriteTo(game.Path());
         Process().Arguments = std::move(keywords);
         TLaunchOptions o;
         o.Headless = true;

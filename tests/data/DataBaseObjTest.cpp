@@ -4,7 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Process.h"
 #include "support/data/DatabaseBuilder.h"
-#include "support/data/TempDir.h"
+#include "support/process/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -292,7 +292,7 @@ TEST_F(DatabaseFile, EveryTruncationFailsWithAMessageOrEndsOnASectionBoundary)
 
 TEST_F(DatabaseFile, LoadDatabaseFindsTheFileIgnoringCase)
 {
-    TTempDir dir;
+    test::TTempDir dir;
     const TProcessValues saved = Process();
     Process().GameDir = dir.Path();
     TDatabaseBuilder sample = SampleDatabase();
@@ -300,7 +300,7 @@ TEST_F(DatabaseFile, LoadDatabaseFindsTheFileIgnoringCase)
     database.LoadDatabase();
     EXPECT_EQ(database.Switches().Count(), 12);
 
-    TTempDir empty;
+    test::TTempDir empty;
     Process().GameDir = empty.Path();
     try {
         database.LoadDatabase();
@@ -313,7 +313,7 @@ TEST_F(DatabaseFile, LoadDatabaseFindsTheFileIgnoringCase)
 
 TEST_F(DatabaseFile, SaveToFileCountsTheWrite)
 {
-    TTempDir dir;
+    test::TTempDir dir;
     database.System().SaveCount = 6;
     database.SaveToFile(dir.File("LUMINA.ldb"));
     EXPECT_EQ(database.System().SaveCount, 7);

@@ -1,7 +1,7 @@
 // Tests of the streams and the BER codings.
 #include "data/ChunkBytes.h"
 #include "data/StreamUtils.h"
-#include "support/data/TempDir.h"
+#include "support/process/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +155,7 @@ TEST(StreamBound, LimitsReadsUntilReleased)
 
 TEST(FileStream, WritesAndReadsBackAcrossItsBuffer)
 {
-    TTempDir dir;
+    test::TTempDir dir;
     const std::string path = dir.File("data.bin");
     std::vector<uint8_t> bytes(200000);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
@@ -192,7 +192,7 @@ TEST(FileStream, WritesAndReadsBackAcrossItsBuffer)
 
 TEST(FileStream, OpenFailuresNameTheFile)
 {
-    TTempDir dir;
+    test::TTempDir dir;
     for (const std::string& path : {dir.File("missing.ldb"), dir.Path()}) {
         SCOPED_TRACE(path);
         try {
@@ -202,7 +202,7 @@ TEST(FileStream, OpenFailuresNameTheFile)
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
         }
     }
-    EXPECT_THROW(TFileStream(dir.File("no/such/folder"), TFileStream::TMode::Create), EFOpenError);
+    EXPECT_THROW(TFileStream(dir.Path() + "no/such/folder", TFileStream::TMode::Create), EFOpenError);
 }
 
 }  // namespace

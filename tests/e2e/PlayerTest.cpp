@@ -1,5 +1,6 @@
 // The real player, run headless as a user or a script would: start-up rules, the harness, bad input.
 #include "platform/IniFile.h"
+#include "support/data/DatabaseBuilder.h"
 #include "support/process/Subprocess.h"
 #include "support/process/TempDir.h"
 
@@ -16,6 +17,9 @@ using test::TProcessResult;
 
 class Player : public testing::Test {
 protected:
+    // Every game of these runs has a database; what they test comes before or beside it.
+    void SetUp() override { TDatabaseBuilder().WriteTo(game.Path()); }
+
     // Runs the player with a private home, so that no real settings are read or written.
     TProcessResult Run(std::vector<std::string> args)
     {

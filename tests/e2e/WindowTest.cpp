@@ -1,4 +1,5 @@
 // The real player in a real window on a private X server, driven by real key presses (xdotool).
+#include "support/data/DatabaseBuilder.h"
 #include "support/process/Subprocess.h"
 #include "support/process/TempDir.h"
 #include "support/process/Xvfb.h"
@@ -24,6 +25,7 @@ protected:
         if (!xvfb.Ok()) GTEST_SKIP() << "no X server for window tests: " << xvfb.Why();
         if (!test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
         game.Write("LUMINA.ini", "[LUMINA]\nFullPackageFlag=1\n");
+        TDatabaseBuilder().WriteTo(game.Path());
     }
 
     test::TEnvironment Env() const
