@@ -26,21 +26,6 @@ int64_t ChunkEnd(TStream& stream, int32_t length)
     return stream.Position() + length;
 }
 
-// The integer of an integer chunk: read within its `length` bytes only.
-bool ReadIntegerBody(TStream& stream, int32_t length, int32_t& value)
-{
-    uint32_t acc = 0;
-    for (int32_t i = 0; i < length; ++i) {
-        const uint8_t b = stream.ReadByte();
-        acc = (acc << 7) | (b & 0x7Fu);
-        if (!(b & 0x80u)) {
-            value = static_cast<int32_t>(acc);
-            return true;
-        }
-    }
-    return false;
-}
-
 // Reads a nested object within its chunk. Running out of the chunk's bytes ends the nested object
 // there: a record keeps the chunks it read, a list empties itself, and reading goes on after the chunk.
 void ReadNested(TStream& stream, int64_t end, TCatalogObject& object)
@@ -82,12 +67,12 @@ void ReadChunkBody(const TCatalogVarData& d, TCatalogBaseItem& record, TStream& 
     switch (d.Kind) {
     case vkInteger: {
         int32_t value = 0;
-        if (ReadIntegerBody(stream, length, value)) d.Ops->SetInt(d.Address(record), value);
+        if (ReadBerIntegerWithin(stream, length, value)) d.Ops->SetInt(d.Address(record), value);
         break;
     }
     case vkCount: {
         int32_t value = 0;
-        if (ReadIntegerBody(stream, length, value)) counts[d.CountSlot] = value;
+        if (ReadBerIntegerWithin(stream, length, value)) counts[d.CountSlot] = value;
         break;
     }
     case vkBlock:

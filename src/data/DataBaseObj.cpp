@@ -36,10 +36,23 @@ uint16_t EntryAt(const std::vector<uint16_t>& entries, int index)
 
 // ---- TLcfMusic, TLcfSound ----
 
-void TLcfMusic::Clear()
+void TLcfAudioFile::Clear()
 {
     TCatalogBaseItem::Clear();
     FileName = kNoAudioFile;
+}
+
+bool TLcfAudioFile::SameFile(const TLcfAudioFile& other) const
+{
+    return FileName == other.FileName && Volume == other.Volume && Tempo == other.Tempo && Balance == other.Balance;
+}
+
+void TLcfAudioFile::CopyFile(const TLcfAudioFile& other)
+{
+    FileName = other.FileName;
+    Volume = other.Volume;
+    Tempo = other.Tempo;
+    Balance = other.Balance;
 }
 
 const TCatalogLayout& TLcfMusic::Layout() const
@@ -58,26 +71,11 @@ const TCatalogLayout& TLcfMusic::Layout() const
 void TLcfMusic::Assign(const TCatalogBaseItem& source)
 {
     if (const auto* music = dynamic_cast<const TLcfMusic*>(&source)) {
-        FileName = music->FileName;
+        CopyFile(*music);
         FadeInTime = music->FadeInTime;
-        Volume = music->Volume;
-        Tempo = music->Tempo;
-        Balance = music->Balance;
         return;
     }
     TCatalogBaseItem::Assign(source);
-}
-
-bool TLcfMusic::SameAs(const TLcfMusic& other) const
-{
-    return FileName == other.FileName && FadeInTime == other.FadeInTime && Volume == other.Volume &&
-           Tempo == other.Tempo && Balance == other.Balance;
-}
-
-void TLcfSound::Clear()
-{
-    TCatalogBaseItem::Clear();
-    FileName = kNoAudioFile;
 }
 
 const TCatalogLayout& TLcfSound::Layout() const
@@ -95,19 +93,10 @@ const TCatalogLayout& TLcfSound::Layout() const
 void TLcfSound::Assign(const TCatalogBaseItem& source)
 {
     if (const auto* sound = dynamic_cast<const TLcfSound*>(&source)) {
-        FileName = sound->FileName;
-        Volume = sound->Volume;
-        Tempo = sound->Tempo;
-        Balance = sound->Balance;
+        CopyFile(*sound);
         return;
     }
     TCatalogBaseItem::Assign(source);
-}
-
-bool TLcfSound::SameAs(const TLcfSound& other) const
-{
-    return FileName == other.FileName && Volume == other.Volume && Tempo == other.Tempo &&
-           Balance == other.Balance;
 }
 
 // ---- TLcfTestPlayerItem ----

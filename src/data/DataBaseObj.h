@@ -18,36 +18,40 @@ inline constexpr char kDatabaseSignature[] = "DADIVEZIVTE";
 // The file name of a music or sound slot that plays nothing.
 inline constexpr char kNoAudioFile[] = "(OFF)";
 
-// A piece of music: file (folder "Music", without extension), fade-in in milliseconds, volume and
-// tempo in percent, balance 0 left … 100 right.
-class TLcfMusic : public TCatalogBaseItem {
+// What music and sound-effect records share: the file (without extension; kNoAudioFile plays
+// nothing), volume and tempo in percent, balance 0 left … 100 right.
+class TLcfAudioFile : public TCatalogBaseItem {
 public:
-    TLcfMusic() { Clear(); }
     void Clear() override;
-    const TCatalogLayout& Layout() const override;
-    void Assign(const TCatalogBaseItem& source) override;
-    bool SameAs(const TLcfMusic& other) const;
 
     std::string FileName;
-    int32_t FadeInTime = 0;
     int32_t Volume = 100;
     int32_t Tempo = 100;
     int32_t Balance = 50;
+
+protected:
+    bool SameFile(const TLcfAudioFile& other) const;
+    void CopyFile(const TLcfAudioFile& other);
 };
 
-// A sound effect: file (folder "Sound"), volume, tempo, balance.
-class TLcfSound : public TCatalogBaseItem {
+// A piece of music (folder "Music") with its fade-in time in milliseconds.
+class TLcfMusic : public TLcfAudioFile {
 public:
-    TLcfSound() { Clear(); }
-    void Clear() override;
+    TLcfMusic() { Clear(); }
     const TCatalogLayout& Layout() const override;
     void Assign(const TCatalogBaseItem& source) override;
-    bool SameAs(const TLcfSound& other) const;
+    bool SameAs(const TLcfMusic& other) const { return SameFile(other) && FadeInTime == other.FadeInTime; }
 
-    std::string FileName;
-    int32_t Volume = 100;
-    int32_t Tempo = 100;
-    int32_t Balance = 50;
+    int32_t FadeInTime = 0;
+};
+
+// A sound effect (folder "Sound").
+class TLcfSound : public TLcfAudioFile {
+public:
+    TLcfSound() { Clear(); }
+    const TCatalogLayout& Layout() const override;
+    void Assign(const TCatalogBaseItem& source) override;
+    bool SameAs(const TLcfSound& other) const { return SameFile(other); }
 };
 
 // One member of the battle-test party.

@@ -24,15 +24,7 @@ constexpr int kTermRanges[][2] = {
 
 }  // namespace
 
-const std::string& TLcfVocabularyShop::Term(int offset) const
-{
-    return offset >= 0 && offset < kTermCount ? first_[offset] : kNoTerm;
-}
-
-const std::string& TLcfVocabularyInn::Term(int offset) const
-{
-    return offset >= 0 && offset < kTermCount ? first_[offset] : kNoTerm;
-}
+const std::string& NoVocabularyTerm() { return kNoTerm; }
 
 TLcfVocabulary::TLcfVocabulary()
     : shops_{TLcfVocabularyShop(&terms_[kShopFirstTerms[0]]), TLcfVocabularyShop(&terms_[kShopFirstTerms[1]]),
@@ -63,7 +55,7 @@ const TCatalogLayout& TLcfVocabulary::Layout() const
 
 const std::string& TLcfVocabulary::Term(int id) const
 {
-    return IsTerm(id) ? terms_[static_cast<size_t>(id)] : kNoTerm;
+    return IsTerm(id) ? terms_[static_cast<size_t>(id)] : NoVocabularyTerm();
 }
 
 void TLcfVocabulary::SetTerm(int id, std::string_view text)

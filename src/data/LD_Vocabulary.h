@@ -9,14 +9,26 @@
 
 namespace lumina {
 
-// The eleven terms of one shop style, as kept in the vocabulary.
-class TLcfVocabularyShop {
-public:
-    static constexpr int kTermCount = 11;
-    explicit TLcfVocabularyShop(const std::string* first) : first_(first) {}
+const std::string& NoVocabularyTerm();
 
-    // Term `offset` (0..10) of the set; empty outside that range.
-    const std::string& Term(int offset) const;
+// A run of N consecutive terms of the vocabulary (a shop or inn style).
+template <int N>
+class TLcfVocabularyTerms {
+public:
+    static constexpr int kTermCount = N;
+    explicit TLcfVocabularyTerms(const std::string* first) : first_(first) {}
+
+    // Term `offset` (0..N-1) of the set; empty outside that range.
+    const std::string& Term(int offset) const { return offset >= 0 && offset < N ? first_[offset] : NoVocabularyTerm(); }
+
+private:
+    const std::string* first_;
+};
+
+// The eleven terms of one shop style.
+class TLcfVocabularyShop : public TLcfVocabularyTerms<11> {
+public:
+    using TLcfVocabularyTerms::TLcfVocabularyTerms;
     const std::string& Greeting() const { return Term(0); }
     const std::string& GreetingAfterTrade() const { return Term(1); }
     const std::string& BuyCommand() const { return Term(2); }
@@ -28,27 +40,17 @@ public:
     const std::string& SellWhich() const { return Term(8); }
     const std::string& SellHowMany() const { return Term(9); }
     const std::string& Sold() const { return Term(10); }
-
-private:
-    const std::string* first_;
 };
 
-// The five terms of one inn style, as kept in the vocabulary.
-class TLcfVocabularyInn {
+// The five terms of one inn style.
+class TLcfVocabularyInn : public TLcfVocabularyTerms<5> {
 public:
-    static constexpr int kTermCount = 5;
-    explicit TLcfVocabularyInn(const std::string* first) : first_(first) {}
-
-    // Term `offset` (0..4) of the set; empty outside that range.
-    const std::string& Term(int offset) const;
+    using TLcfVocabularyTerms::TLcfVocabularyTerms;
     const std::string& BeforePrice() const { return Term(0); }
     const std::string& AfterPrice() const { return Term(1); }
     const std::string& Question() const { return Term(2); }
     const std::string& Stay() const { return Term(3); }
     const std::string& Cancel() const { return Term(4); }
-
-private:
-    const std::string* first_;
 };
 
 // Every term is one string chunk, always written; the chunk id is the term's number.

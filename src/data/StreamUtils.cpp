@@ -251,11 +251,11 @@ int BerIntegerSize(int32_t value)
     return size;
 }
 
-bool TryReadBerInteger(TStream& stream, int32_t& value)
+bool ReadBerIntegerWithin(TStream& stream, int64_t maxBytes, int32_t& value)
 {
     uint32_t acc = 0;
     // Over-long encodings are read to their end; bits shifted out of 32 are lost.
-    while (stream.Remaining() > 0) {
+    for (int64_t n = std::min(maxBytes, stream.Remaining()); n > 0; --n) {
         const uint8_t b = stream.ReadByte();
         acc = (acc << 7) | (b & 0x7Fu);
         if (!(b & 0x80u)) {

@@ -170,9 +170,13 @@ inline int32_t ReadBerInteger(TStream& stream)
         if (!(b & 0x80u)) return static_cast<int32_t>(acc);
     }
 }
-// Like ReadBerInteger, but false (with the stream left at its readable end) where the integer
-// does not end before ReadEnd().
-bool TryReadBerInteger(TStream& stream, int32_t& value);
+// Like ReadBerInteger, but reading at most `maxBytes` bytes (and never past ReadEnd()); false where
+// the integer does not end within them.
+bool ReadBerIntegerWithin(TStream& stream, int64_t maxBytes, int32_t& value);
+inline bool TryReadBerInteger(TStream& stream, int32_t& value)
+{
+    return ReadBerIntegerWithin(stream, stream.Remaining(), value);
+}
 // With `withLength`, the byte count of the encoding is written first as one raw byte.
 void WriteBerInteger(TStream& stream, int32_t value, bool withLength = false);
 void ReadBerString(TStream& stream, std::string& out);
