@@ -149,12 +149,9 @@ void WriteChunk(const TCatalogVarData& d, TCatalogBaseItem& record, TStream& str
     case vkDynBlock: {
         void* vector = d.Address(record);
         size_t elements = d.Ops->VectorSize(vector);
-        if (d.CountSlot >= 0) {
-            // Never more entries than the count chunk says, so that the file reads back the same.
-            for (const TCatalogVarData& c : record.Layout().Chunks())
-                if (c.Kind == vkCount && c.CountSlot == d.CountSlot)
-                    elements = std::min(elements, static_cast<size_t>(CountOf(c, record)));
-        }
+        // Never more entries than the count chunk says, so that the file reads back the same.
+        if (d.CountIndex >= 0)
+            elements = std::min(elements, static_cast<size_t>(CountOf(record.Layout().Chunks()[static_cast<size_t>(d.CountIndex)], record)));
         const size_t bytes = elements * d.Ops->ElementSize;
         WriteBody(stream, d.Id, elements ? d.Ops->VectorData(vector) : nullptr, bytes);
         return;
@@ -288,11 +285,12 @@ void TCatalogLayout::Build()
     }
     // Each dynamic block learns which count chunk governs it.
     for (TCatalogVarData& block : chunks_) {
-        if (block.Kind != vkDynBlock) continue;
-        for (const TCatalogVarData& count : chunks_) {
-            if (count.Kind != vkCount || block.Offset != 0) continue;
+        if (block.Kind != vkDynBlock || block.Offset != 0) continue;
+        for (size_t c = 0; c < chunks_.size(); ++c) {
+            const TCatalogVarData& count = chunks_[c];
+            if (count.Kind != vkCount) continue;
             for (int i = 0; i < count.CountedCount; ++i)
-                if (count.Counted[static_cast<size_t>(i)].Data == block.Data) block.CountSlot = count.CountSlot;
+                if (count.Counted[static_cast<size_t>(i)].Data == block.Data) block.CountIndex = static_cast<int>(c);
         }
     }
     index_.assign(static_cast<size_t>(maxId) + 1, int16_t{-1});

@@ -110,7 +110,8 @@ struct TCatalogVarData {
     const TCatalogOps* Ops = nullptr;
     std::array<TCatalogCounted, 4> Counted{};  // vkCount: the vectors it counts
     int CountedCount = 0;
-    int CountSlot = -1;  // vkCount: its slot; vkDynBlock: the slot of the count that governs it
+    int CountSlot = -1;   // vkCount: its slot among the layout's count chunks
+    int CountIndex = -1;  // vkDynBlock: the position in the layout of the count chunk governing it
 
     void* Address(TCatalogBaseItem& record) const
     {
