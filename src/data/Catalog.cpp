@@ -331,6 +331,9 @@ void TCatalogBaseItem::LoadFromStream(TStream& stream)
         if (d.Kind == vkCount) counts[d.CountSlot] = d.DefaultInt;
     try {
         for (;;) {
+            // Inside a chunk, its end where the next id would come ends the record as the chunk
+            // does (checked here so that this common case costs no exception).
+            if (stream.Bounded() && stream.Remaining() == 0) break;
             const int32_t id = ReadBerInteger(stream);
             if (id == 0) break;
             const int32_t length = ReadBerInteger(stream);

@@ -59,6 +59,8 @@ public:
     void WriteByte(uint8_t b) { Write(&b, 1); }
 
     int64_t Bound() const { return bound_; }
+    // Whether a TStreamBound limits the reads.
+    bool Bounded() const { return bound_ != std::numeric_limits<int64_t>::max(); }
     int64_t ReadEnd() const { return size_ < bound_ ? size_ : bound_; }
     // Bytes that can still be read before ReadEnd() (0 when the position is past it).
     int64_t Remaining() const
