@@ -1,8 +1,10 @@
 // The display component: frame schedule, presentation, display keys, idle driver and error handler.
 #include "graphics/DuvizaDraw.h"
 
+#include "graphics/DuvizaMovie.h"
 #include "platform/MessageBox.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -188,6 +190,34 @@ void TDuvizaDraw::RequestReset() { throw EDuvizaDrawReset(); }
 void TDuvizaDraw::ToggleScreenMode()
 {
     SetScreenMode(screenMode_ == TScreenMode::smWindow ? TScreenMode::smFullScreen : TScreenMode::smWindow);
+}
+
+void TDuvizaDraw::PlayMovie(const std::string& file, int left, int top, int width, int height)
+{
+    TDuvizaMovie movie(file, MovieSound != nullptr);
+    const auto clampCoord = [](int v) { return std::clamp(v, -100000, 100000); };
+    movieRect_ = Bounds(clampCoord(left), clampCoord(top), std::clamp(width, 0, 100000), std::clamp(height, 0, 100000));
+    moviePlaying_ = true;
+    if (MovieSound) MovieSound->Begin();
+    struct Finally {
+        TDuvizaDraw& d;
+        ~Finally()
+        {
+            d.moviePlaying_ = false;
+            d.movieRect_ = TRect{};
+            if (d.MovieSound) d.MovieSound->End();
+            d.ResetTiming();
+        }
+    } finally{*this};
+    // After the last picture the queued sound plays out (bounded, in case nothing consumes it).
+    int tail = 5 * frameRate_;
+    for (int64_t frame = 0;; ++frame) {
+        const bool more = movie.Advance(frame * 1000 / frameRate_, MovieSound);
+        if (board_ && movie.NewPicture()) movie.DrawTo(*board_, movieRect_);
+        if (!more && (!MovieSound || MovieSound->Queued() == 0 || --tail < 0)) break;
+        Present();
+        WaitFrame();
+    }
 }
 
 int TDuvizaDraw::GetColorDepth() { return backend_->ColorDepth(); }

@@ -36,6 +36,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class TMovieSoundOut;
+
 class TDuvizaDraw {
 public:
     TDuvizaDraw(std::unique_ptr<TDisplayBackend> backend, std::unique_ptr<Clock> clock, bool headless);
@@ -96,6 +98,13 @@ public:
     [[noreturn]] void RequestReset();
     void ToggleScreenMode();
     int GetColorDepth();
+    // Plays a movie file into the rectangle (board coordinates) and returns when it has ended. Each
+    // picture takes one WaitFrame, so the movie pauses with the game while the window is inactive.
+    void PlayMovie(const std::string& file, int left, int top, int width, int height);
+    bool MoviePlaying() const { return moviePlaying_; }
+    TRect MovieRect() const { return movieRect_; }
+    // Where movie sound goes (set by the owner of the audio; null: movies play without sound).
+    TMovieSoundOut* MovieSound = nullptr;
 
     // The idle driver: runs OnMain and one more WaitFrame under the in-main flag. A reset request is
     // swallowed so that the next call starts OnMain again; every other exception passes on.
@@ -139,6 +148,9 @@ private:
     TScreenMode screenMode_ = TScreenMode::smFullScreen;
     bool screenZoom_ = false;
     int zoomScale_ = 2;
+
+    bool moviePlaying_ = false;
+    TRect movieRect_;
 
     TKeyState keys_;
     std::deque<TPlatformEvent> injected_;

@@ -1,0 +1,90 @@
+// FluidSynth as the General MIDI synthesiser: settings, sound font, message dispatch and rendering.
+#include "audio/FluidSynthOut.h"
+
+#include <fluidsynth.h>
+
+#include <mutex>
+
+namespace lumina {
+
+const char* const kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+namespace {
+
+// FluidSynth prints warnings for ordinary sound-font quirks; only its errors are worth showing.
+void QuietenFluidSynth()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    });
+}
+
+}  // namespace
+
+TFluidSynthOut::TFluidSynthOut(const std::string& soundFont, int sampleRate)
+{
+    QuietenFluidSynth();
+    settings_ = new_fluid_settings();
+    if (!settings_) throw EMidiError("the MIDI synthesiser cannot be created");
+    fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
+    fluid_settings_setnum(settings_, "synth.gain", 0.5);
+    fluid_settings_setint(settings_, "synth.threadsafe-api", 0);  // the player's lock orders all calls
+    synth_ = new_fluid_synth(settings_);
+    if (!synth_) {
+        delete_fluid_settings(settings_);
+        throw EMidiError("the MIDI synthesiser cannot be created");
+    }
+    if (fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
+        delete_fluid_synth(synth_);
+        delete_fluid_settings(settings_);
+        throw EMidiError("the sound font cannot be loaded: " + soundFont);
+    }
+}
+
+TFluidSynthOut::~TFluidSynthOut()
+{
+    delete_fluid_synth(synth_);
+    delete_fluid_settings(settings_);
+}
+
+void TFluidSynthOut::ShortMessage(uint32_t message)
+{
+    const int status = static_cast<int>(message & 0xFF);
+    const int channel = status & 0x0F;
+    const int d1 = static_cast<int>((message >> 8) & 0x7F);
+    const int d2 = static_cast<int>((message >> 16) & 0x7F);
+    switch (status & 0xF0) {
+    case 0x80: fluid_synth_noteoff(synth_, channel, d1); break;
+    case 0x90:
+        if (d2 == 0) fluid_synth_noteoff(synth_, channel, d1);
+        else fluid_synth_noteon(synth_, channel, d1, d2);
+        break;
+    case 0xA0: fluid_synth_key_pressure(synth_, channel, d1, d2); break;
+    case 0xB0: fluid_synth_cc(synth_, channel, d1, d2); break;
+    case 0xC0: fluid_synth_program_change(synth_, channel, d1); break;
+    case 0xD0: fluid_synth_channel_pressure(synth_, channel, d1); break;
+    case 0xE0: fluid_synth_pitch_bend(synth_, channel, d1 | (d2 << 7)); break;
+    default: break;
+    }
+}
+
+void TFluidSynthOut::SystemExclusive(std::span<const uint8_t> message)
+{
+    // FluidSynth wants the bytes between F0 and F7.
+    if (message.empty() || message[0] != 0xF0) return;
+    size_t len = message.size() - 1;
+    if (len > 0 && message.back() == 0xF7) --len;
+    if (len == 0) return;
+    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(message.data() + 1), static_cast<int>(len), nullptr,
+                      nullptr, nullptr, 0);
+}
+
+void TFluidSynthOut::Render(float* left, float* right, int frames)
+{
+    fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1);
+}
+
+}  // namespace lumina
