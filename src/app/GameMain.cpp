@@ -97,12 +97,22 @@ TFormLcfGameMain::~TFormLcfGameMain()
     database_.reset();
     if (draw_) draw_->OnInputEvent = nullptr;
     input_.reset();
+    if (draw_) draw_->MovieSound = nullptr;
+    harmony_.reset();
     if (DuvizaDraw == draw_.get()) DuvizaDraw = nullptr;
 }
 
 void TFormLcfGameMain::FormShow()
 {
     draw_->Present();
+    // Audio: the façade, the MIDI player, the wave player. Headless runs have no device and mix
+    // exactly one frame's sound per waited frame.
+    harmony_ = std::make_unique<THarmony>(
+        THarmonySettings{!options_.Headless, options_.AudioOut, options_.SoundFont});
+    draw_->MovieSound = &harmony_->MovieSound();
+    HarmonyInit();
+    if (!HarmonyInitMidi()) std::cerr << "lumina: no MIDI music (sound font " << harmony_->SoundFont() << ")\n";
+    HarmonyInitWave();
     SeedRandom(options_.Seed ? *options_.Seed
                              : static_cast<uint32_t>(
                                    std::chrono::system_clock::now().time_since_epoch().count()));
@@ -175,6 +185,8 @@ void TFormLcfGameMain::DuvizaDrawMain()
 void TFormLcfGameMain::ResetGame()
 {
     TDuvizaDraw& draw = *draw_;
+    HarmonyStopMusic();
+    HarmonyStopSounds();
     TDuvizaBoard& board = *draw.Board();
     board.Clear();
     board.Brightness = 0;
@@ -208,8 +220,11 @@ bool TFormLcfGameMain::FormCloseQuery()
             draw_->Present();
         }
     }
+    HarmonyTerm();
     return true;
 }
+
+bool TFormLcfGameMain::CloseAudioOutput() { return !harmony_ || harmony_->CloseOutput(); }
 
 void TFormLcfGameMain::OnPump(int64_t upcomingFrame)
 {
@@ -219,6 +234,7 @@ void TFormLcfGameMain::OnPump(int64_t upcomingFrame)
 
 void TFormLcfGameMain::OnFrameWaited(int64_t frame)
 {
+    if (harmony_) harmony_->FrameWaited();
     WriteOutputs(frame);
     if (options_.Frames >= 0 && frame >= options_.Frames) {
         draw_->Terminate();
@@ -266,6 +282,11 @@ std::string TFormLcfGameMain::StateJson()
     j.Key("dest_rect").BeginArray().Value(d.Left).Value(d.Top).Value(d.Right).Value(d.Bottom).EndArray();
     const TPoint out = draw_->Backend().OutputSize();
     j.Key("output").BeginArray().Value(out.X).Value(out.Y).EndArray();
+    j.EndObject();
+    j.Key("audio").BeginObject();
+    j.Key("music_playing").Value(HarmonyIsMusicPlaying());
+    j.Key("music_ended").Value(HarmonyMusicEnded());
+    j.Key("music_position").Value(HarmonyMusicPosition());
     j.EndObject();
     j.EndObject();
     return j.Text() + "\n";
@@ -319,6 +340,7 @@ int RunProgram(const std::vector<std::string>& args)
     } catch (...) {
         status = form->Draw().HandleError(std::current_exception());
     }
+    if (!form->CloseAudioOutput() && status == 0) status = 1;
     if (!o.DumpState.empty()) {
         try {
             WriteFileAtomically(o.DumpState, std::string_view(form->StateJson()));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/LS_Base.h"
+#include "audio/Harmony.h"
 #include "data/DataBaseObj.h"
 #include "graphics/DuvizaDraw.h"
 #include "input/MultiInput.h"
@@ -44,6 +45,8 @@ public:
     void ResetGame();
     void SetUpBattleTest();
     bool FormCloseQuery();
+    // Completes the audio output file; false when it could not be written.
+    bool CloseAudioOutput();
 
     TDuvizaDraw& Draw() { return *draw_; }
     TLcfScene* Scene(int number);
@@ -66,6 +69,7 @@ private:
     int exitCode_ = 0;
 
     // Process-wide objects, declared in creation order so that they are destroyed in reverse.
+    std::unique_ptr<THarmony> harmony_;
     std::unique_ptr<TMultiInput> input_;
     std::unique_ptr<TDADIVEZIVTE> database_;
     std::unique_ptr<TLcfgSaveData> gameState_;

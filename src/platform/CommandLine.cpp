@@ -69,6 +69,8 @@ TCommandLineResult ParseCommandLine(const std::vector<std::string>& args)
     app.add_option("--seed", seed, "Seed the random generator")->check(CLI::Range(int64_t{0}, int64_t{4294967295}));
     app.add_option("--encoding", codePage, "Code page of the game's texts: 932 or 1252")
         ->check(CLI::IsMember({932, 1252}));
+    app.add_option("--audio-out", o.AudioOut, "Write the mixed audio output as a WAV file");
+    app.add_option("--soundfont", o.SoundFont, "General MIDI sound font (.sf2)")->check(CLI::ExistingFile);
     app.add_option("args", positionals, "[GAME_DIR] [KEYWORDS...]");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());

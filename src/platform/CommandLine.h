@@ -26,6 +26,8 @@ struct TLaunchOptions {
     std::string DumpState;
     std::optional<uint32_t> Seed;
     std::optional<int> CodePage;
+    std::string AudioOut;                // --audio-out: the mixed output as a WAV file
+    std::string SoundFont;               // --soundfont: the General MIDI sound font
 };
 
 struct TCommandLineResult {
