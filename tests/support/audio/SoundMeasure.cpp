@@ -1,0 +1,76 @@
+// Measurements of rendered sound.
+#include "support/audio/SoundMeasure.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace lumina::test {
+
+namespace {
+
+uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+
+template <typename T>
+double RmsOf(std::span<const T> s, int channels, int channel, double scale)
+{
+    double sum = 0;
+    size_t n = 0;
+    for (size_t i = static_cast<size_t>(channel); i < s.size(); i += static_cast<size_t>(channels), ++n)
+        sum += (s[i] / scale) * (s[i] / scale);
+    return n ? std::sqrt(sum / n) : 0.0;
+}
+
+template <typename T>
+double HertzOf(std::span<const T> s, int channels, int channel, int rate)
+{
+    int crossings = 0;
+    size_t first = 0, last = 0;
+    const size_t frames = s.size() / static_cast<size_t>(channels);
+    for (size_t i = 1; i < frames; ++i) {
+        const T a = s[(i - 1) * channels + channel];
+        const T b = s[i * channels + channel];
+        if (a < 0 && b >= 0) {
+            if (crossings == 0) first = i;
+            last = i;
+            ++crossings;
+        }
+    }
+    if (crossings < 2) return 0.0;
+    return (crossings - 1) * static_cast<double>(rate) / static_cast<double>(last - first);
+}
+
+}  // namespace
+
+TWavContents ReadWav16(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0 ||
+        std::memcmp(b.data() + 12, "fmt ", 4) != 0 || std::memcmp(b.data() + 36, "data", 4) != 0)
+        throw std::runtime_error("not the player's WAV output: " + path);
+    TWavContents w;
+    w.Channels = b[22] | (b[23] << 8);
+    w.Rate = static_cast<int>(Le32(b.data() + 24));
+    const uint32_t size = Le32(b.data() + 40);
+    if (size > b.size() - 44 || (b[34] | (b[35] << 8)) != 16) throw std::runtime_error("bad WAV output: " + path);
+    w.Samples.resize(size / 2);
+    std::memcpy(w.Samples.data(), b.data() + 44, w.Samples.size() * 2);
+    return w;
+}
+
+double Rms(std::span<const int16_t> s, int channels, int channel) { return RmsOf(s, channels, channel, 32768.0); }
+double Rms(std::span<const float> s, int channels, int channel) { return RmsOf(s, channels, channel, 1.0); }
+
+double ZeroCrossingHertz(std::span<const int16_t> s, int channels, int channel, int rate)
+{
+    return HertzOf(s, channels, channel, rate);
+}
+double ZeroCrossingHertz(std::span<const float> s, int channels, int channel, int rate)
+{
+    return HertzOf(s, channels, channel, rate);
+}
+
+}  // namespace lumina::test
