@@ -23,16 +23,19 @@ double RmsOf(std::span<const T> s, int channels, int channel, double scale)
     return n ? std::sqrt(sum / n) : 0.0;
 }
 
+// Rising crossings with a little hysteresis, so that noise around zero does not count.
 template <typename T>
-double HertzOf(std::span<const T> s, int channels, int channel, int rate)
+double HertzOf(std::span<const T> s, int channels, int channel, int rate, double threshold)
 {
     int crossings = 0;
     size_t first = 0, last = 0;
+    bool armed = false;
     const size_t frames = s.size() / static_cast<size_t>(channels);
-    for (size_t i = 1; i < frames; ++i) {
-        const T a = s[(i - 1) * channels + channel];
-        const T b = s[i * channels + channel];
-        if (a < 0 && b >= 0) {
+    for (size_t i = 0; i < frames; ++i) {
+        const double v = s[i * channels + channel];
+        if (v < -threshold) armed = true;
+        if (armed && v >= threshold) {
+            armed = false;
             if (crossings == 0) first = i;
             last = i;
             ++crossings;
@@ -66,11 +69,11 @@ double Rms(std::span<const float> s, int channels, int channel) { return RmsOf(s
 
 double ZeroCrossingHertz(std::span<const int16_t> s, int channels, int channel, int rate)
 {
-    return HertzOf(s, channels, channel, rate);
+    return HertzOf(s, channels, channel, rate, 328.0);
 }
 double ZeroCrossingHertz(std::span<const float> s, int channels, int channel, int rate)
 {
-    return HertzOf(s, channels, channel, rate);
+    return HertzOf(s, channels, channel, rate, 0.01);
 }
 
 }  // namespace lumina::test
