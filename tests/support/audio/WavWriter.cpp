@@ -1,6 +1,8 @@
 // WAV fixtures: RIFF chunks, format blocks, PCM files and tones.
 #include "support/audio/WavWriter.h"
 
+#include "support/process/Subprocess.h"
+
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -81,6 +83,18 @@ void WriteBytes(const std::string& path, std::span<const uint8_t> bytes)
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+
+bool MakeMp3(const std::string& path, double hertz, int rate, double seconds, int channels)
+{
+    if (!HaveProgram("ffmpeg")) return false;
+    const std::string source = "sine=frequency=" + std::to_string(hertz) + ":sample_rate=" + std::to_string(rate) +
+                               ":duration=" + std::to_string(seconds);
+    const auto r = RunProcess({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", source, "-ac",
+                               std::to_string(channels), "-c:a", "libmp3lame", "-b:a", "96k", "-fflags", "+bitexact",
+                               "-flags", "+bitexact", "-y", path});
+    return r.ExitCode == 0;
 }
 
 }  // namespace lumina::test

@@ -1,4 +1,4 @@
-// WAV fixtures: RIFF files put together chunk by chunk (also broken ones), PCM of tones.
+// WAV fixtures: RIFF files put together chunk by chunk (also broken ones), PCM of tones, MP3 by ffmpeg.
 #pragma once
 
 #include <cstdint>
@@ -30,5 +30,8 @@ std::vector<int16_t> Sine(double hertz, uint32_t rate, double seconds, int chann
 
 // Writes bytes to a file; throws std::runtime_error when it cannot.
 void WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
+
+// An MP3 of a sine tone made with ffmpeg; false when ffmpeg is missing or fails.
+bool MakeMp3(const std::string& path, double hertz, int rate, double seconds, int channels = 1);
 
 }  // namespace lumina::test
