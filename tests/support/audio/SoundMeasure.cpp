@@ -76,4 +76,33 @@ double ZeroCrossingHertz(std::span<const float> s, int channels, int channel, in
     return HertzOf(s, channels, channel, rate, 0.01);
 }
 
+double AutocorrelationHertz(std::span<const int16_t> s, int channels, int channel, int rate, double minHz,
+                            double maxHz)
+{
+    std::vector<double> x;
+    for (size_t i = static_cast<size_t>(channel); i < s.size(); i += static_cast<size_t>(channels)) x.push_back(s[i]);
+    const int minLag = static_cast<int>(rate / maxHz);
+    const int maxLag = static_cast<int>(rate / minHz) + 1;
+    const int window = static_cast<int>(std::min<size_t>(x.size(), 16384)) - maxLag - 1;
+    if (window <= 0 || minLag < 1) return 0.0;
+    std::vector<double> r(static_cast<size_t>(maxLag) + 2, 0.0);
+    for (int lag = minLag - 1; lag <= maxLag + 1; ++lag) {
+        double sum = 0, e0 = 0, e1 = 0;
+        for (int i = 0; i < window; ++i) {
+            sum += x[i] * x[i + lag];
+            e0 += x[i] * x[i];
+            e1 += x[i + lag] * x[i + lag];
+        }
+        r[static_cast<size_t>(lag)] = (e0 > 0 && e1 > 0) ? sum / std::sqrt(e0 * e1) : 0.0;
+    }
+    int best = minLag;
+    for (int lag = minLag; lag <= maxLag; ++lag)
+        if (r[static_cast<size_t>(lag)] > r[static_cast<size_t>(best)]) best = lag;
+    // Parabolic interpolation around the peak.
+    const double a = r[static_cast<size_t>(best) - 1], b = r[static_cast<size_t>(best)], c = r[static_cast<size_t>(best) + 1];
+    const double denom = a - 2 * b + c;
+    const double shift = denom != 0 ? 0.5 * (a - c) / denom : 0.0;
+    return rate / (best + shift);
+}
+
 }  // namespace lumina::test

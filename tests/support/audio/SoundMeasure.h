@@ -26,4 +26,9 @@ double Rms(std::span<const float> interleaved, int channels, int channel);
 double ZeroCrossingHertz(std::span<const int16_t> interleaved, int channels, int channel, int rate);
 double ZeroCrossingHertz(std::span<const float> interleaved, int channels, int channel, int rate);
 
+// Fundamental frequency between minHz and maxHz by autocorrelation of one channel (for tones rich in
+// harmonics, where zero crossings mislead).
+double AutocorrelationHertz(std::span<const int16_t> interleaved, int channels, int channel, int rate, double minHz,
+                            double maxHz);
+
 }  // namespace lumina::test

@@ -1,0 +1,70 @@
+// The player's audio options, run as a user would: --audio-out and --soundfont.
+#include "support/audio/SoundMeasure.h"
+#include "support/process/Subprocess.h"
+#include "support/process/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace lumina {
+namespace {
+
+class AudioOptions : public testing::Test {
+protected:
+    test::TProcessResult Run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), LUMINA_BINARY);
+        return test::RunProcess(args, {{"HOME", home.Path()},
+                                       {"XDG_CONFIG_HOME", home.Path() + "config"},
+                                       {"XDG_DATA_HOME", home.Path() + "data"},
+                                       {"DISPLAY", ""},
+                                       {"WAYLAND_DISPLAY", ""}});
+    }
+    std::string Game()
+    {
+        game.Write("LUMINA.ini", "[LUMINA]\nFullPackageFlag=1\n");
+        return game.Path();
+    }
+    static std::string Bytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    test::TTempDir home, game, out;
+};
+
+TEST_F(AudioOptions, HeadlessOutputIsOneFrameOfSoundPerFrame)
+{
+    for (const char* name : {"a.wav", "b.wav"}) {
+        const auto r = Run({"--headless", "--frames", "90", "--seed", "7", "--audio-out", out.File(name), Game()});
+        ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    }
+    const test::TWavContents w = test::ReadWav16(out.File("a.wav"));
+    EXPECT_EQ(w.Rate, 44100);
+    EXPECT_EQ(w.Channels, 2);
+    EXPECT_EQ(w.Frames(), 90u * 735u);
+    EXPECT_EQ(Bytes(out.File("a.wav")), Bytes(out.File("b.wav")));
+}
+
+TEST_F(AudioOptions, UnwritableOutputAndMissingSoundFontAreErrors)
+{
+    auto r = Run({"--headless", "--frames", "5", "--audio-out", out.Path() + "no/such/folder/x.wav", Game()});
+    EXPECT_NE(r.ExitCode, 0);
+    EXPECT_NE(r.Err.find("x.wav"), std::string::npos) << r.Err;
+    r = Run({"--headless", "--frames", "5", "--soundfont", out.File("missing.sf2"), Game()});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_NE(r.Err.find("missing.sf2"), std::string::npos) << r.Err;
+}
+
+TEST_F(AudioOptions, AnUnusableSoundFontLeavesTheGameRunningWithoutMidi)
+{
+    const std::string font = out.Write("broken.sf2", "RIFF....not a sound font");
+    const auto r = Run({"--headless", "--frames", "5", "--soundfont", font, Game()});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Err.find("no MIDI music"), std::string::npos) << r.Err;
+}
+
+}  // namespace
+}  // namespace lumina
