@@ -1,6 +1,8 @@
 // Standard MIDI file fixtures.
 #include "support/audio/MidiWriter.h"
 
+#include <algorithm>
+
 namespace lumina::test {
 
 namespace {
@@ -109,6 +111,8 @@ std::vector<uint8_t> MidiFile(int division, const std::vector<TMidiTrack>& track
 
 std::vector<uint8_t> DenseSong(int channels, int beats, int notesPerChord)
 {
+    // Instruments a game's score commonly uses; channel 10 (index 9) is the drum kit.
+    const int programs[16] = {0, 33, 25, 48, 61, 73, 16, 56, 40, 0, 71, 11, 46, 24, 68, 52};
     std::vector<TMidiTrack> tracks;
     TMidiTrack conductor;
     conductor.Tempo(0, 500000).End(0);
@@ -116,10 +120,10 @@ std::vector<uint8_t> DenseSong(int channels, int beats, int notesPerChord)
     for (int c = 0; c < channels; ++c) {
         TMidiTrack t;
         const int channel = c % 16;
-        if (channel != 9) t.Program(0, channel, (c * 8) % 128);
+        if (channel != 9) t.Program(0, channel, programs[channel]);
         t.Controller(0, channel, 7, 100).Controller(0, channel, 10, (c * 127) / std::max(channels - 1, 1));
         for (int b = 0; b < beats; ++b) {
-            const int root = 48 + (c * 5 + b * 7) % 24;
+            const int root = channel == 9 ? 36 + (b % 4) * 2 : 48 + (c * 5 + b * 7) % 24;
             for (int n = 0; n < notesPerChord; ++n) t.NoteOn(0, channel, root + 4 * n, 90);
             for (int n = 0; n < notesPerChord; ++n) t.NoteOff(n == 0 ? 480 : 0, channel, root + 4 * n);
         }

@@ -35,8 +35,9 @@ private:
 // "MThd" (length 6, format, track count, division) and one "MTrk" per track.
 std::vector<uint8_t> MidiFile(int division, const std::vector<TMidiTrack>& tracks, int format = 1);
 
-// A song with `channels` channels each playing a chord of `notesPerChord` notes every beat for `beats`
-// beats, at 120 beats per minute (division 480); the dense song of the benchmark.
+// A song with `channels` channels (common instruments, drums on channel 10) each playing a chord of
+// `notesPerChord` notes on every beat for `beats` beats at 120 beats per minute (division 480): every
+// channel busy all the time, the dense song of the benchmark.
 std::vector<uint8_t> DenseSong(int channels, int beats, int notesPerChord);
 
 }  // namespace lumina::test
