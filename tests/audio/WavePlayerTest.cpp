@@ -93,24 +93,11 @@ TEST(WaveFile, EverythingElseIsFileWavInvalido)
     }
 }
 
-// Microsoft ADPCM with the standard table, one channel, blocks of `blockAlign` bytes.
-std::vector<uint8_t> AdpcmFormatExtra(int samplesPerBlock)
-{
-    std::vector<uint8_t> extra = {32, 0, static_cast<uint8_t>(samplesPerBlock), static_cast<uint8_t>(samplesPerBlock >> 8), 7, 0};
-    const int coefs[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
-    for (const auto& c : coefs)
-        for (int v : c) {
-            extra.push_back(static_cast<uint8_t>(v & 0xFF));
-            extra.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-        }
-    return extra;
-}
-
 TEST(WaveFile, AdpcmBlockByHand)
 {
     // Predictor 0 (coefficients 256, 0), delta 16, sample1 100, sample2 50; nibbles 1 and -1.
     const std::vector<uint8_t> block = {0, 16, 0, 100, 0, 50, 0, 0x1F};
-    const auto file = RiffWave({FmtChunk(2, 1, 8000, 4000, 8, 4, AdpcmFormatExtra(4)), TRiffChunk{"data", block, -1}});
+    const auto file = RiffWave({FmtChunk(2, 1, 8000, 4000, 8, 4, test::MsAdpcmFormatExtra(4)), TRiffChunk{"data", block, -1}});
     const TDecodedWave w = DecodeWave(file);
     // sample2 and sample1 first; then 100 + 1·16 = 116 (delta 16·230/256 → 16), then 116 − 16 = 100.
     EXPECT_EQ(w.Pcm.Samples, (std::vector<int16_t>{50, 100, 116, 100}));
@@ -119,7 +106,7 @@ TEST(WaveFile, AdpcmBlockByHand)
     EXPECT_EQ(w.FileBytesPerSecond, 4000);
     // A predictor outside the table cannot be converted.
     const std::vector<uint8_t> bad = {9, 16, 0, 100, 0, 50, 0, 0x1F};
-    const auto badFile = RiffWave({FmtChunk(2, 1, 8000, 4000, 8, 4, AdpcmFormatExtra(4)), TRiffChunk{"data", bad, -1}});
+    const auto badFile = RiffWave({FmtChunk(2, 1, 8000, 4000, 8, 4, test::MsAdpcmFormatExtra(4)), TRiffChunk{"data", bad, -1}});
     EXPECT_THROW(DecodeWave(badFile), EAcmError);
 }
 

@@ -54,6 +54,18 @@ TRiffChunk FmtChunk(int tag, int channels, uint32_t rate, uint32_t bytesPerSecon
     return c;
 }
 
+std::vector<uint8_t> MsAdpcmFormatExtra(int samplesPerBlock)
+{
+    std::vector<uint8_t> extra;
+    Put16(extra, 32);
+    Put16(extra, static_cast<uint32_t>(samplesPerBlock));
+    Put16(extra, 7);
+    const int coefs[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+    for (const auto& c : coefs)
+        for (int v : c) Put16(extra, static_cast<uint16_t>(v));
+    return extra;
+}
+
 std::vector<uint8_t> PcmWave(int channels, uint32_t rate, int bits, std::span<const int16_t> samples)
 {
     const int bytes = bits / 8;

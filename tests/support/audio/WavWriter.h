@@ -21,6 +21,10 @@ std::vector<uint8_t> RiffWave(const std::vector<TRiffChunk>& chunks);
 TRiffChunk FmtChunk(int tag, int channels, uint32_t rate, uint32_t bytesPerSecond, int blockAlign, int bits,
                     const std::vector<uint8_t>& extra = {});
 
+// The extension of a Microsoft ADPCM format block: its size, samples per block and the standard table
+// of seven coefficient pairs.
+std::vector<uint8_t> MsAdpcmFormatExtra(int samplesPerBlock);
+
 // A complete PCM WAV of 8 or 16 bits; `samples` are interleaved 16-bit values (8-bit files keep the
 // high byte).
 std::vector<uint8_t> PcmWave(int channels, uint32_t rate, int bits, std::span<const int16_t> samples);
