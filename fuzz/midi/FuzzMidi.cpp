@@ -39,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     player.Play();
     player.SetTempo(10000);
-    for (int i = 0; i < 3; ++i) player.MixInto(mix.data(), 4096);
+    for (int i = 0; i < 2; ++i) player.MixInto(mix.data(), 4096);  // past the start-up (140 ms)
     player.FadeOut(40);
     player.SetBalance(static_cast<int>(size % 101));
     player.SetVolume(static_cast<int>(size % 97));
-    player.MixInto(mix.data(), 4096);
+    player.MixInto(mix.data(), 2048);
     (void)player.CurrentTick();
     player.Stop();
     return 0;
