@@ -29,7 +29,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Where the player's messages go. Called with the player's lock held, on the thread that renders.
+// Where the player's messages go. Called with the player's lock held, on the thread that renders;
+// implementations must not throw (the audio thread cannot take an exception).
 class TMidiSynth {
 public:
     virtual ~TMidiSynth() = default;

@@ -1,6 +1,8 @@
 // The audio façade: music kinds by their first bytes, sound buffers and reservations, levels, and
 // broken files of every kind answered with false.
+#include "audio/FluidSynthOut.h"
 #include "audio/Harmony.h"
+#include "platform/Process.h"
 #include "support/audio/MidiWriter.h"
 #include "support/audio/RecordingSynth.h"
 #include "support/audio/WavWriter.h"
@@ -251,6 +253,18 @@ TEST(FacadeLifecycle, AMissingSoundFontDisablesOnlyMidi)
     EXPECT_FALSE(HarmonyInitMidi());
     EXPECT_TRUE(HarmonyInitWave());
     EXPECT_EQ(harmony.Audio->Midi(), nullptr);
+}
+
+TEST(FacadeLifecycle, SoundFontFromTheOptionTheSettingsOrTheDefault)
+{
+    test::TTempDir home;
+    Process() = TProcessValues{};
+    Process().SettingsFile = home.File("lumina.ini");
+    EXPECT_EQ(ChooseSoundFont(""), kDefaultSoundFont);
+    home.Write("lumina.ini", "[Lumina3]\nSoundFont=/fonts/gm.sf2\n");
+    EXPECT_EQ(ChooseSoundFont(""), "/fonts/gm.sf2");
+    EXPECT_EQ(ChooseSoundFont("/given.sf2"), "/given.sf2");
+    Process() = TProcessValues{};
 }
 
 }  // namespace

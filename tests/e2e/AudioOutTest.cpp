@@ -2,6 +2,7 @@
 #include "support/audio/SoundMeasure.h"
 #include "support/process/Subprocess.h"
 #include "support/process/TempDir.h"
+#include "support/process/Xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,44 @@ TEST_F(AudioOptions, AnUnusableSoundFontLeavesTheGameRunningWithoutMidi)
     const auto r = Run({"--headless", "--frames", "5", "--soundfont", font, Game()});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_NE(r.Err.find("no MIDI music"), std::string::npos) << r.Err;
+}
+
+// With a window the sound goes to the audio device; the output file takes what the device played.
+class AudioDevice : public AudioOptions {
+protected:
+    void SetUp() override
+    {
+        if (!xvfb.Ok()) GTEST_SKIP() << "no X server: " << xvfb.Why();
+    }
+    test::TProcessResult RunWithDevice(const std::string& driver, std::vector<std::string> args)
+    {
+        args.insert(args.begin(), LUMINA_BINARY);
+        auto env = xvfb.Environment();
+        env.push_back({"HOME", home.Path()});
+        env.push_back({"XDG_CONFIG_HOME", home.Path() + "config"});
+        env.push_back({"XDG_DATA_HOME", home.Path() + "data"});
+        env.push_back({"SDL_AUDIODRIVER", driver});
+        return test::RunProcess(args, env);
+    }
+    test::TXvfb xvfb;
+};
+
+TEST_F(AudioDevice, TheDevicePlaysAndTheFileTakesWhatItPlayed)
+{
+    const auto r = RunWithDevice("dummy", {"--window", "--frames", "60", "--audio-out", out.File("d.wav"), Game()});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err.find("no sound"), std::string::npos) << r.Err;
+    const test::TWavContents w = test::ReadWav16(out.File("d.wav"));
+    EXPECT_GT(w.Frames(), 0u);
+    EXPECT_LT(w.Frames(), 60u * 44100u);  // real time: about one second
+}
+
+TEST_F(AudioDevice, NoDeviceMeansASilentGameNotAnEnd)
+{
+    const auto r = RunWithDevice("no-such-driver", {"--window", "--frames", "30", "--audio-out", out.File("s.wav"), Game()});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Err.find("no sound"), std::string::npos) << r.Err;
+    EXPECT_EQ(test::ReadWav16(out.File("s.wav")).Frames(), 30u * 735u);  // mixed frame by frame instead
 }
 
 }  // namespace
