@@ -18,6 +18,13 @@ void PutLe32(uint8_t* p, uint32_t v)
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+void QuitAudio()
+{
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The last subsystem out also closes SDL's connections to the system.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
 }  // namespace
 
 // ---- TWavFileWriter ----
@@ -103,7 +110,7 @@ std::unique_ptr<TAudioDevice> TAudioDevice::Open(TAudioMixer& mixer, bool captur
     device->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts if it must
     if (device->device_ == 0) {
         error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        QuitAudio();
         return nullptr;
     }
     SDL_PauseAudioDevice(device->device_, 0);
@@ -114,7 +121,7 @@ TAudioDevice::~TAudioDevice()
 {
     if (device_ != 0) {
         SDL_CloseAudioDevice(device_);  // waits for a running callback
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        QuitAudio();
     }
 }
 
