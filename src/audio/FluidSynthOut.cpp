@@ -3,6 +3,7 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace lumina {
@@ -27,31 +28,50 @@ void QuietenFluidSynth()
 TFluidSynthOut::TFluidSynthOut(const std::string& soundFont, int sampleRate)
 {
     QuietenFluidSynth();
-    settings_ = new_fluid_settings();
-    if (!settings_) throw EMidiError("the MIDI synthesiser cannot be created");
-    fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
-    fluid_settings_setnum(settings_, "synth.gain", 0.5);
-    fluid_settings_setint(settings_, "synth.threadsafe-api", 0);  // the player's lock orders all calls
-    synth_ = new_fluid_synth(settings_);
-    if (!synth_) {
-        delete_fluid_settings(settings_);
-        throw EMidiError("the MIDI synthesiser cannot be created");
+    if (!fluid_is_soundfont(soundFont.c_str())) throw EMidiError("not a sound font: " + soundFont);
+    loader_ = std::thread([this, soundFont, sampleRate] { Load(soundFont, sampleRate); });
+}
+
+void TFluidSynthOut::Load(std::string soundFont, int sampleRate)
+{
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_synth_t* synth = nullptr;
+    if (settings) {
+        fluid_settings_setnum(settings, "synth.sample-rate", sampleRate);
+        fluid_settings_setnum(settings, "synth.gain", 0.5);
+        fluid_settings_setint(settings, "synth.threadsafe-api", 0);  // the player's lock orders all calls
+        synth = new_fluid_synth(settings);
+        if (synth && fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+            delete_fluid_synth(synth);
+            synth = nullptr;
+        }
     }
-    if (fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
-        delete_fluid_synth(synth_);
-        delete_fluid_settings(settings_);
-        throw EMidiError("the sound font cannot be loaded: " + soundFont);
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    settings_ = settings;
+    synth_ = synth;
+    loaded_ = true;
+    ready_.store(synth != nullptr, std::memory_order_release);
+    loadedSignal_.notify_all();
+}
+
+bool TFluidSynthOut::WaitLoaded()
+{
+    if (ready_.load(std::memory_order_acquire)) return true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    loadedSignal_.wait(lock, [this] { return loaded_; });
+    return synth_ != nullptr;
 }
 
 TFluidSynthOut::~TFluidSynthOut()
 {
-    delete_fluid_synth(synth_);
-    delete_fluid_settings(settings_);
+    if (loader_.joinable()) loader_.join();
+    if (synth_) delete_fluid_synth(synth_);
+    if (settings_) delete_fluid_settings(settings_);
 }
 
 void TFluidSynthOut::ShortMessage(uint32_t message)
 {
+    if (!WaitLoaded()) return;
     const int status = static_cast<int>(message & 0xFF);
     const int channel = status & 0x0F;
     const int d1 = static_cast<int>((message >> 8) & 0x7F);
@@ -73,6 +93,7 @@ void TFluidSynthOut::ShortMessage(uint32_t message)
 
 void TFluidSynthOut::SystemExclusive(std::span<const uint8_t> message)
 {
+    if (!WaitLoaded()) return;
     // FluidSynth wants the bytes between F0 and F7.
     if (message.empty() || message[0] != 0xF0) return;
     size_t len = message.size() - 1;
@@ -84,6 +105,11 @@ void TFluidSynthOut::SystemExclusive(std::span<const uint8_t> message)
 
 void TFluidSynthOut::Render(float* left, float* right, int frames)
 {
+    if (!ready_.load(std::memory_order_acquire)) {
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+        return;
+    }
     fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1);
 }
 

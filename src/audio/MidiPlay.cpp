@@ -215,6 +215,7 @@ void TMidiPlayer::ParseInto(std::span<const uint8_t> file, std::vector<TMidiEven
 
 void TMidiPlayer::LoadFromMemory(std::span<const uint8_t> file, const std::string& name)
 {
+    const bool available = synth_->Available();  // may wait: not under the lock the audio thread takes
     std::lock_guard<std::mutex> lock(mutex_);
     StopLocked();
     events_.clear();
@@ -222,6 +223,7 @@ void TMidiPlayer::LoadFromMemory(std::span<const uint8_t> file, const std::strin
     endTick_ = loopTick_ = 0;
     loopIndex_ = 0;
     fileName_.clear();
+    if (!available) throw EMidiError("the MIDI synthesiser cannot play");
     std::vector<TMidiEvent> events;
     std::vector<TMidiSysEx> sysex;
     int division = 480;

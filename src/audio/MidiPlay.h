@@ -40,6 +40,8 @@ public:
     virtual void SystemExclusive(std::span<const uint8_t> message) = 0;
     // Writes `frames` samples of each channel.
     virtual void Render(float* left, float* right, int frames) = 0;
+    // Whether it can play at all (called on the main thread; may wait until it knows).
+    virtual bool Available() { return true; }
 };
 
 enum class TMidiEventKind : uint8_t { Channel, Meta, SysEx };

@@ -255,6 +255,21 @@ TEST(FacadeLifecycle, AMissingSoundFontDisablesOnlyMidi)
     EXPECT_EQ(harmony.Audio->Midi(), nullptr);
 }
 
+TEST(FacadeLifecycle, ASoundFontThatFailsToLoadMakesMidiMusicFail)
+{
+    test::TTempDir dir;
+    // A sound font's header over a broken body: accepted at first, refused when it has loaded.
+    std::vector<uint8_t> font = {'R', 'I', 'F', 'F', 100, 0, 0, 0, 's', 'f', 'b', 'k', 'L', 'I', 'S', 'T', 0xFF, 0xFF, 0, 0};
+    font.resize(108, 0x11);
+    test::WriteBytes(dir.File("broken.sf2"), font);
+    test::WriteBytes(dir.File("song.mid"), SimpleSong());
+    THarmony harmony{THarmonySettings{false, "", dir.File("broken.sf2")}};
+    ASSERT_TRUE(HarmonyInit());
+    EXPECT_TRUE(HarmonyInitMidi());
+    EXPECT_FALSE(HarmonyPlayMusic(dir.File("song.mid")));
+    EXPECT_FALSE(HarmonyIsMusicPlaying());
+}
+
 TEST(FacadeLifecycle, SoundFontFromTheOptionTheSettingsOrTheDefault)
 {
     test::TTempDir home;
