@@ -11,7 +11,8 @@ namespace lumina {
 
 namespace {
 
-constexpr uint64_t kMaxWaveFile = uint64_t{512} << 20;
+// Decoding can make up to four times the bytes (ADPCM): a larger file is refused.
+constexpr uint64_t kMaxWaveFile = uint64_t{128} << 20;
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Le32(const uint8_t* p)
