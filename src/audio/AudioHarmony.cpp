@@ -90,46 +90,42 @@ bool TAudioHarmony::PlayMusic(const std::string& path)
     return false;
 }
 
+template <typename F>
+void TAudioHarmony::EachMusicPlayer(F&& f)
+{
+    if (midi_) f(*midi_);
+    if (wave_) f(wave_->MusicBuffer());
+    if (mp3_) f(*mp3_);
+}
+
 void TAudioHarmony::FadeInMusic(int ms)
 {
-    if (midi_) midi_->FadeIn(ms);
-    if (wave_) wave_->MusicBuffer().FadeIn(ms);
-    if (mp3_) mp3_->FadeIn(ms);
+    EachMusicPlayer([ms](auto& p) { p.FadeIn(ms); });
 }
 
 void TAudioHarmony::FadeOutMusic(int ms)
 {
-    if (midi_) midi_->FadeOut(ms);
-    if (wave_) wave_->MusicBuffer().FadeOut(ms);
-    if (mp3_) mp3_->FadeOut(ms);
+    EachMusicPlayer([ms](auto& p) { p.FadeOut(ms); });
 }
 
 void TAudioHarmony::SetMusicVolume(int volume)
 {
-    if (midi_) midi_->SetVolume(volume);
-    if (wave_) wave_->MusicBuffer().SetVolume(volume);
-    if (mp3_) mp3_->SetVolume(volume);
+    EachMusicPlayer([volume](auto& p) { p.SetVolume(volume); });
 }
 
 void TAudioHarmony::SetMusicTempo(int tempo)
 {
-    if (midi_) midi_->SetTempo(tempo);
-    if (wave_) wave_->MusicBuffer().SetTempo(tempo);
-    if (mp3_) mp3_->SetTempo(tempo);
+    EachMusicPlayer([tempo](auto& p) { p.SetTempo(tempo); });
 }
 
 void TAudioHarmony::SetMusicBalance(int balance)
 {
-    if (midi_) midi_->SetBalance(balance);
-    if (wave_) wave_->MusicBuffer().SetBalance(balance);
-    if (mp3_) mp3_->SetBalance(balance);
+    EachMusicPlayer([balance](auto& p) { p.SetBalance(balance); });
 }
 
 void TAudioHarmony::StopMusic()
 {
-    if (mp3_) mp3_->Stop();
-    if (wave_) wave_->MusicBuffer().Stop();
-    if (midi_) midi_->Stop();
+    EachMusicPlayer([](auto& p) { p.Stop(); });
 }
 
 bool TAudioHarmony::IsMusicPlaying()

@@ -52,6 +52,9 @@ public:
     int LastSoundIndex() const { return lastSound_; }
 
 private:
+    // Runs `f` on the MIDI player, the WAV music buffer and the MP3 player, those that exist.
+    template <typename F>
+    void EachMusicPlayer(F&& f);
     // The first sound buffer neither reserved nor playing; else the one after the last handed out.
     int ChooseSoundBuffer();
 

@@ -207,39 +207,36 @@ void TAudioMixer::MixBlock(float* mix, int frames) noexcept
         if (s) s->MixInto(mix, frames);
 }
 
-void TAudioMixer::RenderFloat(std::span<float> out) noexcept
+template <typename Deliver>
+void TAudioMixer::RenderBlocks(size_t frames, Deliver&& deliver) noexcept
 {
     size_t done = 0;
-    const size_t total = out.size() / 2;
-    while (done < total) {
-        const int n = static_cast<int>(std::min<size_t>(total - done, kBlockFrames));
+    while (done < frames) {
+        const int n = static_cast<int>(std::min<size_t>(frames - done, kBlockFrames));
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            MixBlock(out.data() + 2 * done, n);
+            deliver(done, n);
         }
         done += static_cast<size_t>(n);
         mixed_.fetch_add(n, std::memory_order_acq_rel);
     }
 }
 
+void TAudioMixer::RenderFloat(std::span<float> out) noexcept
+{
+    RenderBlocks(out.size() / 2, [&](size_t done, int n) { MixBlock(out.data() + 2 * done, n); });
+}
+
 void TAudioMixer::Render(std::span<int16_t> out) noexcept
 {
-    size_t done = 0;
-    const size_t total = out.size() / 2;
-    while (done < total) {
-        const int n = static_cast<int>(std::min<size_t>(total - done, kBlockFrames));
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            MixBlock(block_.data(), n);
-            int16_t* o = out.data() + 2 * done;
-            for (int k = 0; k < 2 * n; ++k) {
-                const float v = std::clamp(block_[static_cast<size_t>(k)], -1.0f, 1.0f) * 32767.0f;
-                o[k] = static_cast<int16_t>(std::lrint(v));
-            }
+    RenderBlocks(out.size() / 2, [&](size_t done, int n) {
+        MixBlock(block_.data(), n);
+        int16_t* o = out.data() + 2 * done;
+        for (int k = 0; k < 2 * n; ++k) {
+            const float v = std::clamp(block_[static_cast<size_t>(k)], -1.0f, 1.0f) * 32767.0f;
+            o[k] = static_cast<int16_t>(std::lrint(v));
         }
-        done += static_cast<size_t>(n);
-        mixed_.fetch_add(n, std::memory_order_acq_rel);
-    }
+    });
 }
 
 }  // namespace lumina

@@ -85,6 +85,9 @@ private:
     };
     bool ValidVoice(int voice) const { return voice >= 0 && voice < kVoiceCount; }
     void MixBlock(float* mix, int frames) noexcept;
+    // Mixes `frames` in blocks under the lock; `deliver(done, n)` mixes and hands on each block.
+    template <typename Deliver>
+    void RenderBlocks(size_t frames, Deliver&& deliver) noexcept;
     static void MixVoice(Voice& v, float* mix, int frames) noexcept;
 
     std::mutex mutex_;

@@ -6,6 +6,7 @@
 #include "platform/Process.h"
 
 #include <iostream>
+#include <type_traits>
 
 namespace lumina {
 
@@ -83,14 +84,20 @@ namespace {
 
 TAudioHarmony* Audio() { return Harmony ? Harmony->Audio.get() : nullptr; }
 
-// Runs `f` on the façade's TAudioHarmony; false when there is none or anything fails.
+// Runs `f` on the façade's TAudioHarmony; false when there is none or anything fails, else f's
+// result (true for an operation without one).
 template <typename F>
 bool Guarded(F&& f)
 {
     TAudioHarmony* a = Audio();
     if (!a) return false;
     try {
-        return f(*a);
+        if constexpr (std::is_void_v<decltype(f(*a))>) {
+            f(*a);
+            return true;
+        } else {
+            return f(*a);
+        }
     } catch (...) {
         return false;
     }
@@ -129,18 +136,12 @@ bool HarmonyInitMidi()
 
 bool HarmonyInitWave()
 {
-    return Guarded([](TAudioHarmony& a) {
-        a.InitWave();
-        return true;
-    });
+    return Guarded([](TAudioHarmony& a) { a.InitWave(); });
 }
 
 bool HarmonyTermWave()
 {
-    return Guarded([](TAudioHarmony& a) {
-        a.TermWave();
-        return true;
-    });
+    return Guarded([](TAudioHarmony& a) { a.TermWave(); });
 }
 
 bool HarmonyPlayMusic(const std::string& fileName)
@@ -150,50 +151,32 @@ bool HarmonyPlayMusic(const std::string& fileName)
 
 bool HarmonyFadeInMusic(int ms)
 {
-    return Guarded([&](TAudioHarmony& a) {
-        a.FadeInMusic(ms);
-        return true;
-    });
+    return Guarded([&](TAudioHarmony& a) { a.FadeInMusic(ms); });
 }
 
 bool HarmonyFadeOutMusic(int ms)
 {
-    return Guarded([&](TAudioHarmony& a) {
-        a.FadeOutMusic(ms);
-        return true;
-    });
+    return Guarded([&](TAudioHarmony& a) { a.FadeOutMusic(ms); });
 }
 
 bool HarmonySetMusicVolume(int volume)
 {
-    return Guarded([&](TAudioHarmony& a) {
-        a.SetMusicVolume(volume);
-        return true;
-    });
+    return Guarded([&](TAudioHarmony& a) { a.SetMusicVolume(volume); });
 }
 
 bool HarmonySetMusicTempo(int tempo)
 {
-    return Guarded([&](TAudioHarmony& a) {
-        a.SetMusicTempo(tempo);
-        return true;
-    });
+    return Guarded([&](TAudioHarmony& a) { a.SetMusicTempo(tempo); });
 }
 
 bool HarmonySetMusicBalance(int balance)
 {
-    return Guarded([&](TAudioHarmony& a) {
-        a.SetMusicBalance(balance);
-        return true;
-    });
+    return Guarded([&](TAudioHarmony& a) { a.SetMusicBalance(balance); });
 }
 
 bool HarmonyStopMusic()
 {
-    return Guarded([](TAudioHarmony& a) {
-        a.StopMusic();
-        return true;
-    });
+    return Guarded([](TAudioHarmony& a) { a.StopMusic(); });
 }
 
 bool HarmonyIsMusicPlaying()
@@ -229,10 +212,7 @@ bool HarmonyReleaseSound(const std::string& fileName)
 int HarmonyMusicPosition()
 {
     int position = 0;
-    Guarded([&](TAudioHarmony& a) {
-        position = a.MusicPosition();
-        return true;
-    });
+    Guarded([&](TAudioHarmony& a) { position = a.MusicPosition(); });
     return position;
 }
 
