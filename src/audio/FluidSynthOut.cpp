@@ -4,6 +4,8 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <mutex>
 
 namespace lumina {
@@ -23,12 +25,22 @@ void QuietenFluidSynth()
     });
 }
 
+// A sound font is a RIFF file of form "sfbk" (or "DLS "), which FluidSynth loads.
+bool LooksLikeSoundFont(const std::string& path)
+{
+    char header[12] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(header, sizeof header)) return false;
+    return std::memcmp(header, "RIFF", 4) == 0 &&
+           (std::memcmp(header + 8, "sfbk", 4) == 0 || std::memcmp(header + 8, "DLS ", 4) == 0);
+}
+
 }  // namespace
 
 TFluidSynthOut::TFluidSynthOut(const std::string& soundFont, int sampleRate)
 {
     QuietenFluidSynth();
-    if (!fluid_is_soundfont(soundFont.c_str())) throw EMidiError("not a sound font: " + soundFont);
+    if (!LooksLikeSoundFont(soundFont)) throw EMidiError("not a sound font: " + soundFont);
     loader_ = std::thread([this, soundFont, sampleRate] { Load(soundFont, sampleRate); });
 }
 

@@ -30,31 +30,24 @@ public:
         static std::once_flag once;
         std::call_once(once, [] { mpg123_init(); });
         int err = MPG123_OK;
-        handle_ = mpg123_new(nullptr, &err);
+        handle_.reset(mpg123_new(nullptr, &err));
         if (!handle_) Fail(mpg123_plain_strerror(err));
-        mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-        mpg123_format_none(handle_);
+        mpg123_handle* h = handle_.get();
+        mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+        mpg123_format_none(h);
         const long* rates = nullptr;
         size_t count = 0;
         mpg123_rates(&rates, &count);
-        for (size_t i = 0; i < count; ++i) mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-        if (mpg123_replace_reader_handle(handle_, &ReadFn, &SeekFn, nullptr) != MPG123_OK ||
-            mpg123_open_handle(handle_, this) != MPG123_OK)
-            Fail(mpg123_strerror(handle_));
+        for (size_t i = 0; i < count; ++i) mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        if (mpg123_replace_reader_handle(h, &ReadFn, &SeekFn, nullptr) != MPG123_OK || mpg123_open_handle(h, this) != MPG123_OK)
+            Fail(mpg123_strerror(h));
         long rate = 0;
         int channels = 0, encoding = 0;
-        if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK) Fail("no MPEG audio frames");
+        if (mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK) Fail("no MPEG audio frames");
         if (rate <= 0 || channels < 1 || channels > 2) Fail("unsupported format");
         rate_ = static_cast<int>(rate);
         channels_ = channels;
         pcm_.resize(kReadFrames * 2);
-    }
-    ~TDecoder()
-    {
-        if (handle_) {
-            mpg123_close(handle_);
-            mpg123_delete(handle_);
-        }
     }
     TDecoder(const TDecoder&) = delete;
     TDecoder& operator=(const TDecoder&) = delete;
@@ -67,11 +60,11 @@ public:
         for (int attempt = 0; attempt < 8; ++attempt) {
             const size_t want = std::min(maxFrames, kReadFrames) * static_cast<size_t>(channels_) * sizeof(int16_t);
             size_t done = 0;
-            const int r = mpg123_read(handle_, pcm_.data(), want, &done);
+            const int r = mpg123_read(handle_.get(), pcm_.data(), want, &done);
             if (r == MPG123_NEW_FORMAT) {
                 long rate = 0;
                 int channels = 0, encoding = 0;
-                if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels < 1 ||
+                if (mpg123_getformat(handle_.get(), &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels < 1 ||
                     channels > 2)
                     return 0;
                 rate_ = static_cast<int>(rate);
@@ -92,14 +85,14 @@ public:
         }
         return 0;
     }
-    bool Rewind() noexcept { return mpg123_seek(handle_, 0, SEEK_SET) >= 0; }
+    bool Rewind() noexcept { return mpg123_seek(handle_.get(), 0, SEEK_SET) >= 0; }
 
 private:
     static mpg123_ssize_t ReadFn(void* self, void* buffer, size_t bytes)
     {
         auto* d = static_cast<TDecoder*>(self);
         const size_t n = std::min(bytes, d->file_.size() - d->pos_);
-        std::memcpy(buffer, d->file_.data() + d->pos_, n);
+        if (n > 0) std::memcpy(buffer, d->file_.data() + d->pos_, n);
         d->pos_ += n;
         return static_cast<mpg123_ssize_t>(n);
     }
@@ -115,9 +108,18 @@ private:
         return static_cast<off_t>(target);
     }
 
+    struct HandleDeleter {
+        void operator()(mpg123_handle* h) const
+        {
+            mpg123_close(h);
+            mpg123_delete(h);
+        }
+    };
+
     std::vector<uint8_t> file_;
     size_t pos_ = 0;
-    mpg123_handle* handle_ = nullptr;
+    // Freed also when the constructor fails half-way.
+    std::unique_ptr<mpg123_handle, HandleDeleter> handle_;
     int rate_ = 44100;
     int channels_ = 2;
     std::vector<int16_t> pcm_;

@@ -82,6 +82,7 @@ protected:
         env.push_back({"XDG_CONFIG_HOME", home.Path() + "config"});
         env.push_back({"XDG_DATA_HOME", home.Path() + "data"});
         env.push_back({"SDL_AUDIODRIVER", driver});
+        env.push_back({"ASAN_OPTIONS", "detect_leaks=0"});  // the desktop libraries keep what they allocate
         return test::RunProcess(args, env);
     }
     test::TXvfb xvfb;
