@@ -2,6 +2,7 @@
 // on, the rectangle clipped, errors raised with the movie state restored.
 #include "graphics/DuvizaDraw.h"
 #include "graphics/DuvizaMovie.h"
+#include "support/golden/Golden.h"
 #include "support/process/Subprocess.h"
 #include "support/process/TempDir.h"
 
@@ -53,11 +54,11 @@ protected:
         draw.Initialize();
         draw.KeepPresented(true);
         draw.MovieSound = &sound;
-        draw.OnFrameWaited = [this](int64_t frame) {
+        draw.OnFrameWaited = [this](int64_t) {
             ++waited;
             EXPECT_TRUE(draw.MoviePlaying());
             EXPECT_EQ(draw.MovieRect(), expectedRect);
-            if (frame == 30) atFrame30 = draw.PresentedPixels();
+            if (waited == 30) atFrame30 = draw.PresentedPixels();  // the 30th frame of the movie
         };
     }
     int NonBlack(const TRect& r)
@@ -96,6 +97,11 @@ TEST_F(Movies, AviAndMpgPlayIntoTheirRectangleWithSound)
         EXPECT_EQ(NonBlack(Bounds(0, 0, 320, 60)), 0) << name;
         EXPECT_EQ(NonBlack(Bounds(0, 180, 320, 60)), 0) << name;
         EXPECT_EQ(NonBlack(Bounds(0, 60, 80, 120)), 0) << name;
+        // Half a second in: the picture as the screen showed it.
+        ASSERT_EQ(atFrame30.size(), 320u * 240u);
+        const std::string golden = std::string("movie_") + (name[6] == 'a' ? "avi" : "mpg") + "_frame30";
+        EXPECT_TRUE(test::MatchesGolden(golden, atFrame30, 320, 240));
+        atFrame30.clear();
     }
 }
 
