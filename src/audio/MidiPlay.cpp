@@ -106,10 +106,14 @@ void TMidiPlayer::LoadFromFile(const std::string& path)
     LoadFromMemory(bytes ? std::span<const uint8_t>(*bytes) : std::span<const uint8_t>(), path);
 }
 
-void TMidiPlayer::ParseInto(std::span<const uint8_t> file, std::vector<TMidiEvent>& events,
-                            std::vector<TMidiSysEx>& sysex, int& division, int64_t& endTick, int64_t& loopTick,
-                            size_t& loopIndex)
+TMidiPlayer::TParsed TMidiPlayer::Parse(std::span<const uint8_t> file)
 {
+    TParsed p;
+    auto& events = p.Events;
+    auto& sysex = p.SysEx;
+    int& division = p.Division;
+    int64_t& loopTick = p.LoopTick;
+    size_t& loopIndex = p.LoopIndex;
     // Header: "MThd", length 6, format, track count, division.
     if (file.size() < 14 || std::memcmp(file.data(), "MThd", 4) != 0 || Be32(file.data() + 4) != 6)
         throw EInvalidMidiFile();
@@ -134,7 +138,6 @@ void TMidiPlayer::ParseInto(std::span<const uint8_t> file, std::vector<TMidiEven
     }
 
     sysex.push_back(TMidiSysEx{std::vector<uint8_t>(std::begin(kGeneralMidiOn), std::end(kGeneralMidiOn))});
-    for (int c = 0; c < 16; ++c) Send(Controller(c, 121, 0));
 
     // The merge: repeatedly the track whose next event comes first, lower track numbers first on ties.
     try {
@@ -203,39 +206,43 @@ void TMidiPlayer::ParseInto(std::span<const uint8_t> file, std::vector<TMidiEven
         }
     } catch (const EInvalidMidiFile&) {
         // A broken track body: the file plays nothing.
-        events.clear();
-        sysex.clear();
-        loopTick = 0;
-        loopIndex = 0;
-        return;
+        return TParsed{};
     }
-    if (events.empty()) throw EInvalidMidiFile();
-    endTick = events.back().Time;
+    p.NoEvents = events.empty();
+    if (!events.empty()) p.EndTick = events.back().Time;
+    return p;
 }
 
 void TMidiPlayer::LoadFromMemory(std::span<const uint8_t> file, const std::string& name)
 {
-    const bool available = synth_->Available();  // may wait: not under the lock the audio thread takes
+    // Waiting for the synthesiser and reading the file happen outside the lock the audio thread takes.
+    const bool available = synth_->Available();
+    TParsed parsed;
+    bool readable = true;
+    try {
+        parsed = Parse(file);
+    } catch (const EInvalidMidiFile&) {
+        readable = false;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     StopLocked();
-    events_.clear();
-    sysex_.clear();
+    events_.swap(parsed.Events);  // the old lists are freed after the lock is released
+    sysex_.swap(parsed.SysEx);
     endTick_ = loopTick_ = 0;
     loopIndex_ = 0;
     fileName_.clear();
-    if (!available) throw EMidiError("the MIDI synthesiser cannot play");
-    std::vector<TMidiEvent> events;
-    std::vector<TMidiSysEx> sysex;
-    int division = 480;
-    int64_t endTick = 0, loopTick = 0;
-    size_t loopIndex = 0;
-    ParseInto(file, events, sysex, division, endTick, loopTick, loopIndex);
-    division_ = division;
-    events_ = std::move(events);
-    sysex_ = std::move(sysex);
-    endTick_ = endTick;
-    loopTick_ = loopTick;
-    loopIndex_ = loopIndex;
+    if (!available || !readable) {
+        events_.clear();
+        sysex_.clear();
+        if (!available) throw EMidiError("the MIDI synthesiser cannot play");
+        throw EInvalidMidiFile();
+    }
+    SendAll(121, 0);  // reset all controllers
+    if (parsed.NoEvents) throw EInvalidMidiFile();
+    division_ = parsed.Division;
+    endTick_ = parsed.EndTick;
+    loopTick_ = parsed.LoopTick;
+    loopIndex_ = parsed.LoopIndex;
     fileName_ = name;
 }
 

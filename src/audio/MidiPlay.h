@@ -108,8 +108,17 @@ private:
         int64_t NextTime = 0;
         bool HasBytes() const { return Pos < Data.size(); }
     };
-    void ParseInto(std::span<const uint8_t> file, std::vector<TMidiEvent>& events, std::vector<TMidiSysEx>& sysex,
-                   int& division, int64_t& endTick, int64_t& loopTick, size_t& loopIndex);
+    // The file read and merged. Header and track errors raise; a broken track body gives empty lists.
+    struct TParsed {
+        std::vector<TMidiEvent> Events;
+        std::vector<TMidiSysEx> SysEx;
+        int Division = 480;
+        int64_t EndTick = 0;
+        int64_t LoopTick = 0;
+        size_t LoopIndex = 0;
+        bool NoEvents = false;  // read without error but holding no event
+    };
+    static TParsed Parse(std::span<const uint8_t> file);
     void StopLocked();
     void TimerStep();
     void ApplyVolumes(int64_t now);
