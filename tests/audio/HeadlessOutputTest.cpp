@@ -5,6 +5,7 @@
 #include "support/audio/MidiWriter.h"
 #include "support/audio/SoundMeasure.h"
 #include "support/audio/WavWriter.h"
+#include "support/data/DatabaseBuilder.h"
 #include "support/process/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ protected:
     // Runs the player for `frames` frames with `music` playing from the title on; the output file.
     std::string Run(const std::string& music, int64_t frames, const std::string& name)
     {
+        TDatabaseBuilder().WriteTo(game.Path());
         Process() = TProcessValues{};
         Process().GameDir = game.Path();
         TLaunchOptions o;

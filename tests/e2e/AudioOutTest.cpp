@@ -1,5 +1,6 @@
 // The player's audio options, run as a user would: --audio-out and --soundfont.
 #include "support/audio/SoundMeasure.h"
+#include "support/data/DatabaseBuilder.h"
 #include "support/process/Subprocess.h"
 #include "support/process/TempDir.h"
 #include "support/process/Xvfb.h"
@@ -25,6 +26,7 @@ protected:
     }
     std::string Game()
     {
+        TDatabaseBuilder().WriteTo(game.Path());
         game.Write("LUMINA.ini", "[LUMINA]\nFullPackageFlag=1\n");
         return game.Path();
     }
