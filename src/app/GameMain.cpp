@@ -2,6 +2,7 @@
 #include "app/GameMain.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileIndex.h"
 #include "platform/IniFile.h"
 #include "platform/Json.h"
 #include "platform/MessageBox.h"
@@ -44,9 +45,9 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
 
     // The title comes from the game's ini file named after the executable ("lumina.ini").
     std::string title = "NoTitolo";
-    const std::string iniName = FindEntryNoCase(p.GameDir, ExecutableBaseName() + ".ini");
-    if (!iniName.empty()) {
-        TIniFile ini(p.GameDir + iniName);
+    if (const auto iniPath =
+            FileIndex().Find(p.GameDir, ExecutableBaseName() + ".ini", TFileIndex::TKind::Any, p.CodePage)) {
+        TIniFile ini(*iniPath);
         if (!ini.Load()) std::cerr << "lumina: " << ini.Error() << "\n";
         title = ini.ReadString("LUMINA", "GameTitle", "NoTitolo");
     }

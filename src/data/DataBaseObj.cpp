@@ -2,7 +2,7 @@
 #include "data/DataBaseObj.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/Paths.h"
+#include "platform/FileIndex.h"
 #include "platform/Process.h"
 
 #include <algorithm>
@@ -260,9 +260,9 @@ void TDADIVEZIVTE::ResetDatabase()
 
 void TDADIVEZIVTE::LoadDatabase()
 {
-    const std::string& dir = Process().GameDir;
-    const std::string name = FindEntryNoCase(dir, kDatabaseFileName);
-    LoadFromFile(dir + (name.empty() ? std::string(kDatabaseFileName) : name));
+    const TProcessValues& p = Process();
+    const auto path = FileIndex().Find(p.GameDir, kDatabaseFileName, TFileIndex::TKind::Any, p.CodePage);
+    LoadFromFile(path ? *path : p.GameDir + kDatabaseFileName);
 }
 
 void TDADIVEZIVTE::LoadFromFile(const std::string& path)

@@ -127,20 +127,19 @@ std::vector<uint8_t> TMemoryStream::TakeBytes()
 TFileStream::TFileStream(const std::string& path, TMode mode) : path_(path), mode_(mode)
 {
     file_ = std::fopen(path.c_str(), mode == TMode::OpenRead ? "rb" : "wb");
-    if (!file_) throw EFOpenError(fmt::format("Cannot open file \"{}\". {}", path, std::strerror(errno)));
+    if (!file_) throw EFOpenError(FileOpenMessage(path, std::strerror(errno)));
     if (mode == TMode::OpenRead) {
         struct stat st {};
         if (::fstat(::fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) {
             const int error = errno;
             std::fclose(file_);
             file_ = nullptr;
-            throw EFOpenError(fmt::format("Cannot open file \"{}\". {}", path,
-                                          error ? std::strerror(error) : "Not a regular file"));
+            throw EFOpenError(FileOpenMessage(path, error ? std::strerror(error) : "Not a regular file"));
         }
         if (st.st_size > kMaxFileSize) {
             std::fclose(file_);
             file_ = nullptr;
-            throw EFOpenError(fmt::format("Cannot open file \"{}\". The file is too large", path));
+            throw EFOpenError(FileOpenMessage(path, "The file is too large"));
         }
         size_ = st.st_size;
         buffer_.resize(kFileBufferSize);

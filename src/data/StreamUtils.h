@@ -1,6 +1,8 @@
 // Byte streams over memory and files with bounded reads, and the BER integer and string codings.
 #pragma once
 
+#include "platform/AtomicFile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -21,12 +23,6 @@ public:
 
 // A write that the file system refused.
 class EWriteError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A file that cannot be opened or created.
-class EFOpenError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };

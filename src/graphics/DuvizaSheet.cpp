@@ -2,6 +2,10 @@
 #include "graphics/DuvizaSheet.h"
 
 #include "graphics/DuvizaBlit.h"
+#include "graphics/DuvizaBmp.h"
+#include "graphics/DuvizaImage.h"
+#include "graphics/DuvizaResources.h"
+#include "graphics/DuvizaXyz.h"
 
 #include <algorithm>
 #include <cmath>
@@ -378,6 +382,77 @@ void TDuvizaSheet::Draw(int x, int y, const TRect& sourceRect, const TDuvizaShee
     }
     for (int row = 0; row < c.Height; ++row)
         copyRow(ScanLine(c.DestY + row) + c.DestX, source.ScanLine(c.SourceY + row) + c.SourceX);
+}
+
+// ---- loading pictures ----
+
+void TDuvizaSheet::LoadFromBitmap(const TBitmap& bitmap, int x, int y)
+{
+    if (bitmap.BitsPerPixel() != 8) throw EImageError(kInvalidImageFormat);
+    if (AutoSize) SetSize(bitmap.Width(), bitmap.Height());
+    if (x >= 0 && y >= 0 && x < bitmap.Width() && y < bitmap.Height()) {
+        const int w = std::min(bitmap.Width() - x, width_), h = std::min(bitmap.Height() - y, height_);
+        for (int row = 0; row < h; ++row)
+            std::memcpy(ScanLine(row), bitmap.ScanLine(y + row) + x, static_cast<size_t>(std::max(w, 0)));
+    }
+    for (size_t i = 0; i < 256; ++i) {
+        const TPaletteEntry& e = bitmap.Palette[i];
+        Palette[i] = TPaletteEntry{e.Red, e.Green, e.Blue, 0};
+    }
+    UpdateColors();
+}
+
+namespace {
+
+// Runs a loading step; its errors pass on when `raise`, else the sheet stays as the step left it.
+template <class F>
+void Loading(bool raise, F&& step)
+{
+    try {
+        step();
+    } catch (const std::exception&) {
+        if (raise) throw;
+    }
+}
+
+const TResource& FindResourceOf(const TResourceModule& module, std::string_view type, std::string_view name)
+{
+    const TResource* resource = module.Find(type, name);
+    if (!resource) throw std::runtime_error("Resource " + std::string(name) + " not found");
+    return *resource;
+}
+
+}  // namespace
+
+void TDuvizaSheet::LoadFromFile(const std::string& path, int x, int y, bool raise)
+{
+    Clear();
+    if (path.empty()) return;
+    Loading(raise, [&] {
+        TBitmap bitmap;
+        LoadImageFile(bitmap, path);
+        LoadFromBitmap(bitmap, x, y);
+    });
+}
+
+void TDuvizaSheet::LoadFromResource(const TResourceModule& module, std::string_view name, bool raise)
+{
+    Clear();
+    Loading(raise, [&] {
+        TBitmap bitmap;
+        ReadBmp(bitmap, FindResourceOf(module, kResourceBitmap, name).Data);
+        LoadFromBitmap(bitmap, 0, 0);
+    });
+}
+
+void TDuvizaSheet::LoadFromXyzResource(const TResourceModule& module, std::string_view name, bool raise)
+{
+    Clear();
+    Loading(raise, [&] {
+        TBitmap bitmap;
+        ReadXyz(bitmap, FindResourceOf(module, kResourceXyz, name).Data);
+        LoadFromBitmap(bitmap, 0, 0);
+    });
 }
 
 // ---- boards ----

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumina {
@@ -32,6 +34,8 @@ struct TPaletteEntry {
 };
 
 class TDuvizaSheet;
+class TBitmap;
+class TResourceModule;
 
 // One tone input of a sheet's colour table: channel gains, saturation and a blend colour.
 class TDuvizaColorControl {
@@ -105,6 +109,19 @@ public:
     void FillRect(const TRect& rect, uint8_t index);
     // Copies indices of `source` (clipped); a Transparent source leaves the destination under its index 0.
     void Draw(int x, int y, const TRect& sourceRect, const TDuvizaSheet& source);
+
+    // Loading pictures (readers in DuvizaImage.h). The bitmap must have 8 bits a pixel, else
+    // kInvalidImageFormat. With AutoSize the sheet takes the bitmap's size. Copies the part of the bitmap
+    // from (x, y) on that fits the sheet (nothing when the origin lies outside the bitmap) and the 256
+    // palette entries, then UpdateColors.
+    void LoadFromBitmap(const TBitmap& bitmap, int x, int y);
+    // Clear, then (for a path that is not empty) the picture file from (x, y). Errors pass on when `raise`;
+    // otherwise the sheet stays cleared.
+    void LoadFromFile(const std::string& path, int x, int y, bool raise);
+    void LoadFromFile(const std::string& path, bool raise) { LoadFromFile(path, 0, 0, raise); }
+    // Clear, then a built-in picture: a BMP of type kResourceBitmap / an XYZ picture of type kResourceXyz.
+    void LoadFromResource(const TResourceModule& module, std::string_view name, bool raise);
+    void LoadFromXyzResource(const TResourceModule& module, std::string_view name, bool raise);
 
     std::array<TPaletteEntry, 256> Palette{};
     std::array<uint16_t, 256> Colors{};

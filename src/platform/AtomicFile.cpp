@@ -26,21 +26,34 @@ std::runtime_error SystemError(const std::string& what, const std::string& path)
     return std::runtime_error(what + " " + path + ": " + std::strerror(errno));
 }
 
-}  // namespace
-
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t maxBytes)
+// The file's bytes, or the reason why they cannot be read.
+std::optional<std::vector<uint8_t>> ReadRegularFile(const std::string& path, uint64_t maxBytes, std::string& reason)
 {
     Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (f.fd < 0) return std::nullopt;
+    if (f.fd < 0) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (static_cast<uint64_t>(st.st_size) > maxBytes) return std::nullopt;
+    if (::fstat(f.fd, &st) != 0) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = "Not a regular file";
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        reason = "The file is too large";
+        return std::nullopt;
+    }
     std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
     size_t done = 0;
     while (done < data.size()) {
         const ssize_t n = ::read(f.fd, data.data() + done, data.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
+            reason = std::strerror(errno);
             return std::nullopt;
         }
         if (n == 0) break;  // the file shrank while we read it
@@ -48,6 +61,27 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint6
     }
     data.resize(done);
     return data;
+}
+
+}  // namespace
+
+std::string FileOpenMessage(const std::string& path, std::string_view reason)
+{
+    return "Cannot open file \"" + path + "\". " + std::string(reason);
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t maxBytes)
+{
+    std::string reason;
+    return ReadRegularFile(path, maxBytes, reason);
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path, uint64_t maxBytes)
+{
+    std::string reason;
+    auto bytes = ReadRegularFile(path, maxBytes, reason);
+    if (!bytes) throw EFOpenError(FileOpenMessage(path, reason));
+    return std::move(*bytes);
 }
 
 void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes)

@@ -1,7 +1,6 @@
 // Folders of the player on Linux.
 #include "platform/Paths.h"
 
-#include "platform/IniFile.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,18 +39,6 @@ std::string GetPersonalFolder()
 std::string DefaultSettingsFile()
 {
     return XdgFolder("XDG_CONFIG_HOME", ".config/") + "lumina/lumina.ini";
-}
-
-std::string FindEntryNoCase(const std::string& folder, std::string_view name)
-{
-    std::error_code ec;
-    const fs::path dir(folder.empty() ? "." : folder);
-    if (fs::exists(dir / std::string(name), ec)) return std::string(name);
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (EqualsNoCase(entry, name)) return entry;
-    }
-    return {};
 }
 
 bool IsDirectory(const std::string& path)

@@ -16,9 +16,6 @@ std::string GetPersonalFolder();
 // $XDG_CONFIG_HOME/lumina/lumina.ini (default ~/.config/lumina/lumina.ini).
 std::string DefaultSettingsFile();
 
-// The entry of `folder` whose name equals `name` ignoring ASCII case, exact match first; empty if none.
-std::string FindEntryNoCase(const std::string& folder, std::string_view name);
-
 bool IsDirectory(const std::string& path);
 bool IsWritableDirectory(const std::string& path);
 

@@ -1,6 +1,7 @@
 // The process-wide values and the configuration read from ini files and the settings file.
 #include "platform/Process.h"
 
+#include "platform/FileIndex.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
@@ -32,9 +33,8 @@ std::string GetRuntimePackagePath()
         if (!settings.Load()) std::cerr << "lumina: " << settings.Error() << "\n";
         path = settings.ReadString(kSettingsSection, kRuntimePackageKey, "");
         if (path.empty()) {
-            const std::string rtp = FindEntryNoCase(values.GameDir, "RTP");
-            if (!rtp.empty() && IsDirectory(values.GameDir + rtp)) {
-                path = values.GameDir + rtp;
+            if (auto rtp = FileIndex().Find(values.GameDir, "RTP", TFileIndex::TKind::Folder, values.CodePage)) {
+                path = *rtp;
                 try {
                     settings.WriteString(kSettingsSection, kRuntimePackageKey, path);
                 } catch (const std::exception& e) {
@@ -49,9 +49,9 @@ std::string GetRuntimePackagePath()
 
 bool IsFullPackage()
 {
-    const std::string name = FindEntryNoCase(values.GameDir, "LUMINA.ini");
-    if (name.empty()) return false;
-    TIniFile ini(values.GameDir + name);
+    const auto path = FileIndex().Find(values.GameDir, "LUMINA.ini", TFileIndex::TKind::Any, values.CodePage);
+    if (!path) return false;
+    TIniFile ini(*path);
     if (!ini.Load()) {
         std::cerr << "lumina: " << ini.Error() << "\n";
         return false;

@@ -1,6 +1,7 @@
 // Code-page conversion through iconv.
 #include "platform/TextCodec.h"
 
+#include <cerrno>
 #include <iconv.h>
 
 namespace lumina {
@@ -24,32 +25,53 @@ bool IsValidUtf8(std::string_view s)
     return true;
 }
 
-std::string ToUtf8(std::string_view bytes, int codePage)
+namespace {
+
+// The bytes read in the code page as UTF-8. Strict: nothing when a sequence does not convert;
+// otherwise such a byte becomes U+FFFD and the conversion goes on after it.
+std::optional<std::string> Convert(std::string_view bytes, int codePage, bool strict)
 {
-    if (IsValidUtf8(bytes)) return std::string(bytes);
-    const char* from = codePage == 1252 ? "CP1252" : "CP932";
-    iconv_t cd = iconv_open("UTF-8", from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(bytes);
+    iconv_t cd = iconv_open("UTF-8", codePage == 1252 ? "CP1252" : "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
     std::string out;
     out.reserve(bytes.size() * 3);
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
     char buffer[256];
+    bool failed = false;
     while (inLeft > 0) {
         char* outPtr = buffer;
         size_t outLeft = sizeof buffer;
         const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
         out.append(buffer, static_cast<size_t>(outPtr - buffer));
-        if (r == static_cast<size_t>(-1) && outLeft == sizeof buffer && inLeft > 0) {
-            // An invalid or incomplete sequence: mark it and skip one byte.
-            out += "\xEF\xBF\xBD";
-            ++in;
-            --inLeft;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
+        if (strict) {
+            failed = true;
+            break;
         }
+        // An invalid or incomplete sequence: mark it and skip one byte.
+        out += "\xEF\xBF\xBD";
+        ++in;
+        --inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     iconv_close(cd);
+    if (failed) return std::nullopt;
     return out;
+}
+
+}  // namespace
+
+std::optional<std::string> CodePageToUtf8(std::string_view bytes, int codePage)
+{
+    return Convert(bytes, codePage, true);
+}
+
+std::string ToUtf8(std::string_view bytes, int codePage)
+{
+    if (IsValidUtf8(bytes)) return std::string(bytes);
+    auto converted = Convert(bytes, codePage, false);
+    return converted ? std::move(*converted) : std::string(bytes);
 }
 
 }  // namespace lumina

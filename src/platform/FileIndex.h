@@ -1,0 +1,67 @@
+// Finding the files that game data names: one index of names per folder, names compared ignoring ASCII case,
+// '\' and '/' as separators, and names on disk in raw code-page bytes or in their UTF-8 form both found.
+#pragma once
+
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace lumina {
+
+// The folder components of a name from game data, split at '\' and '/' (never inside a double-byte
+// character of code page 932); empty components and "." are dropped. Nothing when the name is absolute
+// (a leading separator or a drive) or holds "..": such a name must not reach outside its folder.
+std::optional<std::vector<std::string>> SplitGamePath(std::string_view name, int codePage);
+
+class TFileIndex {
+public:
+    // What the last component must be: a regular file, a folder, or either (an entry that will be opened
+    // and reported when it is no readable file).
+    enum class TKind { File, Folder, Any };
+
+    // The path below `root` (a folder given as it is on disk, usually ending in '/'; empty: the current
+    // folder) of the entry of that kind that `relative` names, each component matched as above with
+    // an exact match first. Nothing when none exists or when `relative` is not a safe name.
+    std::optional<std::string> Find(const std::string& root, std::string_view relative, TKind kind, int codePage);
+    std::optional<std::string> FindFile(const std::string& root, std::string_view relative, int codePage)
+    {
+        return Find(root, relative, TKind::File, codePage);
+    }
+
+    // Forgets every folder read so far.
+    void Clear() { folders_.clear(); }
+
+private:
+    struct TEntry {
+        std::string Name;
+        bool IsFolder = false;
+        bool IsFile = false;
+    };
+    struct TFolder {
+        dev_t Device = 0;
+        ino_t Inode = 0;
+        timespec Modified{};
+        timespec Changed{};
+        int CodePage = 0;
+        // Listed long enough after the folder last changed that no later change can hide behind an
+        // unchanged time stamp; an untrusted listing is read again when a name is not found in it.
+        bool Trusted = false;
+        std::vector<TEntry> Entries;                      // sorted by name
+        std::multimap<std::string, size_t> ByKey;         // folded UTF-8 key → entry
+    };
+
+    // The folder's listing, read again when the folder changed since.
+    TFolder* Listing(const std::string& path, int codePage, bool reread);
+    const TEntry* Lookup(const TFolder& folder, std::string_view component, TKind kind, int codePage) const;
+
+    std::map<std::string, TFolder> folders_;
+};
+
+// The index of the running player.
+TFileIndex& FileIndex();
+
+}  // namespace lumina
