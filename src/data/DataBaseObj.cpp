@@ -204,14 +204,15 @@ uint16_t TLcfSystem::MenuCommand(int index) const { return EntryAt(MenuCommands,
 
 TDADIVEZIVTE::TDADIVEZIVTE(bool setGlobals)
     : setGlobals_(setGlobals),
+      chipSets_(std::make_unique<TLcfChipSet>()),
       vocabulary_(std::make_unique<TLcfVocabulary>()),
       system_(std::make_unique<TLcfSystem>()),
       switches_(std::make_unique<TLcfSwitch>()),
       variables_(std::make_unique<TLcfVariable>())
 {
     // The sections in the order their globals are created. The lists of actors, classes, skills,
-    // items, enemies, troops, terrains, attributes, states, animations, tile sets, common events,
-    // battler animations and battle settings join here with their record classes; until then their
+    // items, enemies, troops, terrains, attributes, states, animations, common events, battler
+    // animations and battle settings join here with their record classes; until then their
     // sections are skipped by length.
     sections_ = {
         {11, nullptr, nullptr},             // LcfPlayer
@@ -224,7 +225,7 @@ TDADIVEZIVTE::TDADIVEZIVTE(bool setGlobals)
         {17, nullptr, nullptr},             // LcfAttrib
         {18, nullptr, nullptr},             // LcfStatus
         {19, nullptr, nullptr},             // LcfAnimation
-        {20, nullptr, nullptr},             // LcfChipSet
+        {20, chipSets_.get(), nullptr},     // LcfChipSet
         {21, nullptr, vocabulary_.get()},   // LcfVocabulary
         {22, nullptr, system_.get()},       // LcfSystem
         {23, switches_.get(), nullptr},     // LcfSwitch
@@ -234,6 +235,7 @@ TDADIVEZIVTE::TDADIVEZIVTE(bool setGlobals)
         {29, nullptr, nullptr},             // LcfBattle
     };
     Publish(Database, this, setGlobals_);
+    Publish(LcfChipSet, chipSets_.get(), setGlobals_);
     Publish(LcfVocabulary, vocabulary_.get(), setGlobals_);
     Publish(LcfSystem, system_.get(), setGlobals_);
     Publish(LcfSwitch, switches_.get(), setGlobals_);
@@ -247,6 +249,7 @@ TDADIVEZIVTE::~TDADIVEZIVTE()
     Withdraw(LcfSwitch, switches_.get());
     Withdraw(LcfSystem, system_.get());
     Withdraw(LcfVocabulary, vocabulary_.get());
+    Withdraw(LcfChipSet, chipSets_.get());
     Withdraw(Database, this);
 }
 

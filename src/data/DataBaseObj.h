@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/Catalog.h"
+#include "data/LD_ChipSet.h"
 #include "data/LD_Vocabulary.h"
 
 #include <array>
@@ -179,8 +180,11 @@ public:
     // Counts the write in the system record's SaveCount, then writes the file.
     void SaveToFile(const std::string& path);
 
+    TLcfChipSet& ChipSets() { return *chipSets_; }
+    const TLcfChipSet& ChipSets() const { return *chipSets_; }
     TLcfVocabulary& Vocabulary() { return *vocabulary_; }
     TLcfSystem& System() { return *system_; }
+    const TLcfSystem& System() const { return *system_; }
     TLcfSwitch& Switches() { return *switches_; }
     TLcfVariable& Variables() { return *variables_; }
 
@@ -194,6 +198,7 @@ private:
 
     bool setGlobals_;
     // The globals, declared in creation order so that they are destroyed in reverse.
+    std::unique_ptr<TLcfChipSet> chipSets_;
     std::unique_ptr<TLcfVocabulary> vocabulary_;
     std::unique_ptr<TLcfSystem> system_;
     std::unique_ptr<TLcfSwitch> switches_;

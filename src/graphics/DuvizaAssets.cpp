@@ -22,18 +22,24 @@ std::string Candidate(std::string_view folder, std::string_view name, std::strin
 
 }  // namespace
 
+std::optional<std::string> LocateAssetFile(std::string_view name, std::string_view folder,
+                                           std::span<const std::string_view> extensions)
+{
+    const TProcessValues& p = Process();
+    if (name.empty() || !SplitGamePath(name, p.CodePage)) return std::nullopt;
+    TFileIndex& index = FileIndex();
+    for (const std::string_view extension : extensions)
+        if (auto path = index.FindFile(p.GameDir, Candidate(folder, name, extension), p.CodePage)) return path;
+    const std::string package = GetRuntimePackagePath();
+    for (const std::string_view extension : extensions)
+        if (auto path = index.FindFile(package, Candidate(folder, name, extension), p.CodePage)) return path;
+    return std::nullopt;
+}
+
 std::string FindAssetFile(std::string_view name, std::string_view folder, std::span<const std::string_view> extensions)
 {
     if (name.empty()) return {};
-    const TProcessValues& p = Process();
-    if (SplitGamePath(name, p.CodePage)) {
-        TFileIndex& index = FileIndex();
-        for (const std::string_view extension : extensions)
-            if (auto path = index.FindFile(p.GameDir, Candidate(folder, name, extension), p.CodePage)) return *path;
-        const std::string package = GetRuntimePackagePath();
-        for (const std::string_view extension : extensions)
-            if (auto path = index.FindFile(package, Candidate(folder, name, extension), p.CodePage)) return *path;
-    }
+    if (auto path = LocateAssetFile(name, folder, extensions)) return *path;
     std::string bare(name);
     std::replace(bare.begin(), bare.end(), '/', '\\');
     return bare;

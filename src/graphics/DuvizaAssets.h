@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ inline constexpr std::array<std::string_view, 2> MovieExtensions{"avi", "mpg"};
 // (with '/' turned into '\', so that it is one file name there and never a path leading elsewhere); a
 // name that is absolute or holds ".." finds nothing in either folder.
 std::string FindAssetFile(std::string_view name, std::string_view folder, std::span<const std::string_view> extensions);
+
+// The path FindAssetFile finds in the game directory or the run-time package; nothing when neither holds
+// the asset (or the name is empty, absolute or holds "..").
+std::optional<std::string> LocateAssetFile(std::string_view name, std::string_view folder,
+                                           std::span<const std::string_view> extensions);
 
 // Whether the file starts with the four bytes "RIFF"; false when it cannot be read.
 bool IsRiffFile(const std::string& path);
