@@ -1,7 +1,6 @@
 // The per-folder index of file names and the lookup of names from game data.
 #include "platform/FileIndex.h"
 
-#include "platform/Paths.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -80,7 +79,7 @@ std::optional<std::vector<std::string>> SplitGamePath(std::string_view name, int
     return parts;
 }
 
-TFileIndex::TFolder* TFileIndex::Listing(const std::string& path, int codePage, bool reread)
+const TFileIndex::TFolder* TFileIndex::Listing(const std::string& path, int codePage)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -88,11 +87,11 @@ TFileIndex::TFolder* TFileIndex::Listing(const std::string& path, int codePage, 
         return nullptr;
     }
     auto found = folders_.find(path);
-    if (found != folders_.end() && !reread) {
+    if (found != folders_.end()) {
         const TFolder& f = found->second;
-        if (f.Device == st.st_dev && f.Inode == st.st_ino && SameTime(f.Modified, st.st_mtim) &&
+        if (f.Trusted && f.Device == st.st_dev && f.Inode == st.st_ino && SameTime(f.Modified, st.st_mtim) &&
             SameTime(f.Changed, st.st_ctim) && f.CodePage == codePage)
-            return &found->second;
+            return &f;
     }
 
     TFolder folder;
@@ -137,21 +136,39 @@ TFileIndex::TFolder* TFileIndex::Listing(const std::string& path, int codePage, 
     return &(folders_[path] = std::move(folder));
 }
 
-const TFileIndex::TEntry* TFileIndex::Lookup(const TFolder& folder, std::string_view component, TKind kind,
+std::vector<std::string> TFileIndex::Matches(const TFolder& folder, std::string_view component, TKind kind,
                                              int codePage) const
 {
     auto fits = [kind](const TEntry& e) {
         return kind == TKind::File ? e.IsFile : kind == TKind::Folder ? e.IsFolder : true;
     };
+    std::vector<std::string> names;
+    auto add = [&](const TEntry& e) {
+        if (fits(e) && std::find(names.begin(), names.end(), e.Name) == names.end()) names.push_back(e.Name);
+    };
     const auto exact = std::lower_bound(folder.Entries.begin(), folder.Entries.end(), component,
                                         [](const TEntry& e, std::string_view n) { return e.Name < n; });
-    if (exact != folder.Entries.end() && exact->Name == component && fits(*exact)) return &*exact;
+    if (exact != folder.Entries.end() && exact->Name == component) add(*exact);
     for (const std::string& key : NameKeys(component, codePage)) {
         const auto [first, last] = folder.ByKey.equal_range(key);
-        for (auto it = first; it != last; ++it)
-            if (fits(folder.Entries[it->second])) return &folder.Entries[it->second];
+        for (auto it = first; it != last; ++it) add(folder.Entries[it->second]);
     }
-    return nullptr;
+    return names;
+}
+
+std::optional<std::string> TFileIndex::Search(const std::string& path, std::span<const std::string> parts, TKind kind,
+                                              int codePage)
+{
+    const TFolder* folder = Listing(path.empty() ? std::string(".") : path, codePage);
+    if (!folder) return std::nullopt;
+    const bool last = parts.size() == 1;
+    // Two folders may match one name (differing in case, or a raw and a UTF-8 form): each is tried.
+    for (const std::string& name : Matches(*folder, parts.front(), last ? kind : TKind::Folder, codePage)) {
+        std::string next = path.empty() || path.back() == '/' ? path + name : path + "/" + name;
+        if (last) return next;
+        if (auto found = Search(next, parts.subspan(1), kind, codePage)) return found;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> TFileIndex::Find(const std::string& root, std::string_view relative, TKind kind,
@@ -159,22 +176,7 @@ std::optional<std::string> TFileIndex::Find(const std::string& root, std::string
 {
     const auto parts = SplitGamePath(relative, codePage);
     if (!parts || parts->empty()) return std::nullopt;
-    std::string path = root;
-    for (size_t i = 0; i < parts->size(); ++i) {
-        const TKind wanted = i + 1 == parts->size() ? kind : TKind::Folder;
-        const std::string folderPath = path.empty() ? std::string(".") : path;
-        TFolder* folder = Listing(folderPath, codePage, false);
-        if (!folder) return std::nullopt;
-        const TEntry* entry = Lookup(*folder, (*parts)[i], wanted, codePage);
-        if (!entry && !folder->Trusted) {
-            folder = Listing(folderPath, codePage, true);
-            if (!folder) return std::nullopt;
-            entry = Lookup(*folder, (*parts)[i], wanted, codePage);
-        }
-        if (!entry) return std::nullopt;
-        path = (path.empty() ? std::string() : AddPathDelimiter(path)) + entry->Name;
-    }
-    return path;
+    return Search(root, *parts, kind, codePage);
 }
 
 TFileIndex& FileIndex()

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -24,8 +25,9 @@ public:
     enum class TKind { File, Folder, Any };
 
     // The path below `root` (a folder given as it is on disk, usually ending in '/'; empty: the current
-    // folder) of the entry of that kind that `relative` names, each component matched as above with
-    // an exact match first. Nothing when none exists or when `relative` is not a safe name.
+    // folder) of the entry of that kind that `relative` names, each component matched as above: an exact
+    // match first, then the others in byte order of their names. Nothing when none exists or when
+    // `relative` is not a safe name.
     std::optional<std::string> Find(const std::string& root, std::string_view relative, TKind kind, int codePage);
     std::optional<std::string> FindFile(const std::string& root, std::string_view relative, int codePage)
     {
@@ -48,15 +50,18 @@ private:
         timespec Changed{};
         int CodePage = 0;
         // Listed long enough after the folder last changed that no later change can hide behind an
-        // unchanged time stamp; an untrusted listing is read again when a name is not found in it.
+        // unchanged time stamp; an untrusted listing is read again at every lookup.
         bool Trusted = false;
         std::vector<TEntry> Entries;                      // sorted by name
         std::multimap<std::string, size_t> ByKey;         // folded UTF-8 key → entry
     };
 
-    // The folder's listing, read again when the folder changed since.
-    TFolder* Listing(const std::string& path, int codePage, bool reread);
-    const TEntry* Lookup(const TFolder& folder, std::string_view component, TKind kind, int codePage) const;
+    // The folder's listing, read again when the folder changed since or was listed too soon after a change.
+    const TFolder* Listing(const std::string& path, int codePage);
+    // The names of the folder's entries of that kind matching a component, best first.
+    std::vector<std::string> Matches(const TFolder& folder, std::string_view component, TKind kind, int codePage) const;
+    std::optional<std::string> Search(const std::string& path, std::span<const std::string> parts, TKind kind,
+                                      int codePage);
 
     std::map<std::string, TFolder> folders_;
 };
