@@ -185,7 +185,9 @@ private:
         Unfilter(current_[0], current_.data() + 1, prior_.data() + 1, n, pixelBytes_);
         uint8_t* out = bitmap_.ScanLine(row_);
         const uint8_t* in = current_.data() + 1;
-        if (pixelBytes_ == 1) {
+        if (n == 0) {
+            // A picture without columns: nothing to copy.
+        } else if (pixelBytes_ == 1) {
             std::memcpy(out, in, n);
         } else {
             for (size_t i = 0; i < n; i += 3) {  // red, green, blue → blue, green, red

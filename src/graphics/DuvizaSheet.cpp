@@ -392,8 +392,8 @@ void TDuvizaSheet::LoadFromBitmap(const TBitmap& bitmap, int x, int y)
     if (AutoSize) SetSize(bitmap.Width(), bitmap.Height());
     if (x >= 0 && y >= 0 && x < bitmap.Width() && y < bitmap.Height()) {
         const int w = std::min(bitmap.Width() - x, width_), h = std::min(bitmap.Height() - y, height_);
-        for (int row = 0; row < h; ++row)
-            std::memcpy(ScanLine(row), bitmap.ScanLine(y + row) + x, static_cast<size_t>(std::max(w, 0)));
+        for (int row = 0; w > 0 && row < h; ++row)
+            std::memcpy(ScanLine(row), bitmap.ScanLine(y + row) + x, static_cast<size_t>(w));
     }
     for (size_t i = 0; i < 256; ++i) {
         const TPaletteEntry& e = bitmap.Palette[i];

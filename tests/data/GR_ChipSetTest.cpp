@@ -239,56 +239,18 @@ TEST_F(ChipSetGraphic, PaintingJoinsAnAutotileWithTheOneItLinksTo)
 
 // ---- a map drawn through its layers ----
 
-// Draws the lower, then the upper layer of a 20 × 15 map onto a board.
-void DrawMap(TLcfChipSetGraphic& graphic, const TLcfMapLayer& lower, const TLcfMapLayer& upper, TDuvizaBoard& board,
-             int counter)
-{
-    for (const TLcfMapLayer* layer : {&lower, &upper})
-        for (int y = 0; y < layer->Height(); ++y)
-            for (int x = 0; x < layer->Width(); ++x) graphic.DrawTile(board, 16 * x, 16 * y, layer->GetTile(x, y), counter);
-}
-
-// Paints a rectangle of cells with the layer's pen.
-void Paint(TLcfMapLayer& layer, int pen, int left, int top, int width, int height)
-{
-    layer.Pen = static_cast<uint16_t>(pen);
-    for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x) layer.PutAutoTile(x, y);
-}
-
 TEST_F(ChipSetGraphic, GoldenMapWithEveryShapeWaterKindAndFrame)
 {
     TLcfMapLayer lower(0), upper(10000);
     lower.Graphic = &graphic;
-    lower.ResizeLayer(20, 15);
-    // Grass everywhere, then every variant of autotile 1 in a row of its own.
-    for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 20; ++x) lower.SetTile(x, y, 5000 + (x + y) % 3);
-    for (int v = 0; v < 50; ++v) lower.SetTile(v % 20, v / 20, static_cast<uint16_t>(4000 + v));
-    // The three animated tiles and single water tiles of every kind.
-    const int row3[] = {3000, 3050, 3100, 0, 46, 49, 1000, 1046, 1049, 2000, 2046, 2049, 750, 1750, 2750, 5005, 5143};
-    for (int i = 0; i < static_cast<int>(std::size(row3)); ++i) lower.SetTile(10 + i % 10, 2 + i / 10, static_cast<uint16_t>(row3[i]));
-    // A lake painted as a person would: deep water with shallow banks and a ford of water B.
-    Paint(lower, 0, 1, 5, 8, 6);
-    Paint(lower, 2000, 2, 6, 6, 4);
-    Paint(lower, 0, 4, 7, 2, 1);
-    Paint(lower, 1000, 7, 9, 3, 3);
-    // Autotile fields: autotile 5 with a hole, autotile 2 joining autotile 1 next to it, a path of autotile 9.
-    Paint(lower, 4200, 11, 5, 7, 5);
-    Paint(lower, 5000, 13, 7, 2, 1);
-    Paint(lower, 4000, 12, 11, 3, 3);
-    Paint(lower, 4050, 15, 11, 3, 3);
-    Paint(lower, 4400, 9, 12, 1, 3);
-    Paint(lower, 4400, 10, 14, 9, 1);
-    // Objects on the upper layer.
-    for (int i = 0; i < 8; ++i) upper.SetTile(2 * i + 2, 3 + (i % 2), static_cast<uint16_t>(10001 + 7 * i));
+    test::PaintSampleMap(lower, upper);
 
     // Four screens side by side: water frames 0, 0, 1, 2 and animation frames 0, 3, 1, 2.
     TDuvizaBoard all(640, 480), screen(320, 240);
     const int counters[] = {0, 18, 30, 60};
     for (int i = 0; i < 4; ++i) {
         screen.Clear();
-        DrawMap(graphic, lower, upper, screen, counters[i]);
+        test::DrawLayers(graphic, lower, upper, screen, counters[i]);
         all.CopyRect(320 * (i % 2), 240 * (i / 2), screen.BoundsRect(), screen);
     }
     EXPECT_TRUE(test::MatchesGolden("tile_map", all.Pixels(), 640, 480));

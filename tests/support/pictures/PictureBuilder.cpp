@@ -403,6 +403,61 @@ TPoint ReadQuarterCode(const TDuvizaBoard& board, int x, int y, const TDuvizaShe
     return TPoint{qx, qy};
 }
 
+namespace {
+
+// Paints a rectangle of cells with the layer's pen.
+void Paint(TLcfMapLayer& layer, int pen, int left, int top, int width, int height)
+{
+    layer.Pen = static_cast<uint16_t>(pen);
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) layer.PutAutoTile(x, y);
+}
+
+int FloorDiv16(int v) { return v >= 0 ? v / 16 : -((15 - v) / 16); }
+
+}  // namespace
+
+void PaintSampleMap(TLcfMapLayer& lower, TLcfMapLayer& upper)
+{
+    lower.ResizeLayer(20, 15);
+    upper.ResizeLayer(20, 15);
+    // Grass everywhere, then every variant of autotile 1.
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 20; ++x) lower.SetTile(x, y, static_cast<uint16_t>(5000 + (x + y) % 3));
+    for (int v = 0; v < 50; ++v) lower.SetTile(v % 20, v / 20, static_cast<uint16_t>(4000 + v));
+    // The three animated tiles and single water tiles of every kind, with and without corner flags.
+    const int singles[] = {3000, 3050, 3100, 0, 46, 49, 1000, 1046, 1049, 2000, 2046, 2049, 750, 1750, 2750, 5005, 5143};
+    for (int i = 0; i < static_cast<int>(std::size(singles)); ++i)
+        lower.SetTile(10 + i % 10, 2 + i / 10, static_cast<uint16_t>(singles[i]));
+    // A lake painted as a person would: deep water with shallow banks, an island and a ford of water B.
+    Paint(lower, 0, 1, 5, 8, 6);
+    Paint(lower, 2000, 2, 6, 6, 4);
+    Paint(lower, 0, 4, 7, 2, 1);
+    Paint(lower, 1000, 7, 9, 3, 3);
+    // Autotile fields: autotile 5 with a hole, autotile 2 joining autotile 1 beside it, a path of autotile 9.
+    Paint(lower, 4200, 11, 5, 7, 5);
+    Paint(lower, 5000, 13, 7, 2, 1);
+    Paint(lower, 4000, 12, 11, 3, 3);
+    Paint(lower, 4050, 15, 11, 3, 3);
+    Paint(lower, 4400, 9, 12, 1, 3);
+    Paint(lower, 4400, 10, 14, 9, 1);
+    // Objects on the upper layer.
+    for (int i = 0; i < 8; ++i) upper.SetTile(2 * i + 2, 3 + (i % 2), static_cast<uint16_t>(10001 + 7 * i));
+}
+
+void DrawLayers(TLcfChipSetGraphic& graphic, const TLcfMapLayer& lower, const TLcfMapLayer& upper, TDuvizaBoard& board,
+                int counter, int left, int top)
+{
+    const int firstX = FloorDiv16(left), firstY = FloorDiv16(top);
+    const int lastX = FloorDiv16(left + board.Width() - 1), lastY = FloorDiv16(top + board.Height() - 1);
+    for (const TLcfMapLayer* layer : {&lower, &upper})
+        for (int ty = firstY; ty <= lastY; ++ty)
+            for (int tx = firstX; tx <= lastX; ++tx) {
+                const int tile = layer->GetTile(tx, ty);
+                if (tile >= 0) graphic.DrawTile(board, 16 * tx - left, 16 * ty - top, tile, counter);
+            }
+}
+
 void WriteBytes(const std::string& path, std::span<const uint8_t> bytes)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -2,6 +2,8 @@
 // RLE8 bitmaps, tile-set sheets with a recognisable pattern in every region, and small games using them.
 #pragma once
 
+#include "data/GR_ChipSet.h"
+#include "data/LD_MapLayer.h"
 #include "graphics/DuvizaImage.h"
 
 #include <cstdint>
@@ -57,6 +59,16 @@ inline constexpr int kQuarterYCode = 61;  // 61–92
 // The quarter (qx, qy) that the 8 × 8 area at (x, y) of a board shows, read from its code pixels through
 // the sheet's colours; {-1, -1} when they carry no code.
 TPoint ReadQuarterCode(const TDuvizaBoard& board, int x, int y, const TDuvizaSheet& sheet);
+
+// A 20 × 15 map using every autotile shape (every variant of autotile 1 in rows 0–2), the animated tiles,
+// water of all three kinds (single tiles, and a lake with deep water, an island and a ford painted with
+// PutAutoTile), autotile fields that join or not, and objects on the upper layer. Set lower.Graphic
+// first so that linked autotiles join.
+void PaintSampleMap(TLcfMapLayer& lower, TLcfMapLayer& upper);
+// Draws the lower, then the upper layer onto the board as the field does, the board's top-left corner at
+// pixel (left, top) of the map.
+void DrawLayers(TLcfChipSetGraphic& graphic, const TLcfMapLayer& lower, const TLcfMapLayer& upper, TDuvizaBoard& board,
+                int counter, int left = 0, int top = 0);
 
 // Writes the bytes to `path` (parents created).
 void WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
