@@ -5,9 +5,8 @@
 #include "data/LD_MapLayer.h"
 #include "graphics/DuvizaPng.h"
 #include "graphics/DuvizaXyz.h"
-#include "platform/Process.h"
 #include "support/pictures/PictureBuilder.h"
-#include "support/process/TempDir.h"
+#include "support/process/GameFolders.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -93,11 +92,8 @@ BENCHMARK(BM_Xyz);
 // that 21 × 16 tiles show, with the animation counter running.
 void BM_TileLayers(benchmark::State& state)
 {
-    test::TTempDir game;
-    TProcessValues saved = Process();
-    Process().GameDir = game.Path();
-    Process().RuntimePackageOverride = game.Path();
-    test::WriteBytes(game.File("ChipSet/Sheet.png"), SheetPng());
+    test::TGameFolders folders;
+    test::WriteBytes(folders.Game().File("ChipSet/Sheet.png"), SheetPng());
     TLcfChipSetItem item(1);
     item.GraphicName = "Sheet";
     TLcfChipSetGraphic graphic;
@@ -113,7 +109,6 @@ void BM_TileLayers(benchmark::State& state)
         test::DrawLayers(graphic, lower, upper, screen, ++counter, 8, 8);
         benchmark::DoNotOptimize(screen.ScanLine(0)[0]);
     }
-    Process() = saved;
 }
 BENCHMARK(BM_TileLayers)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,7 @@
 #include "graphics/DuvizaBmp.h"
 #include "graphics/DuvizaPng.h"
 #include "graphics/DuvizaXyz.h"
+#include "platform/ByteOrder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,25 +13,16 @@ namespace {
 
 using namespace lumina;
 
-uint32_t Le(std::span<const uint8_t> b, size_t at, int n)
-{
-    uint32_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = v << 8 | b[at + static_cast<size_t>(i)];
-    return v;
-}
-
-uint32_t Be32(std::span<const uint8_t> b, size_t at) { return __builtin_bswap32(Le(b, at, 4)); }
-
 // The pixel count the header claims, when it can be seen. Reading pictures of many megapixels costs
 // seconds under the sanitizers; the readers' size limits are covered by the unit tests.
 uint64_t DeclaredPixels(std::span<const uint8_t> b)
 {
-    if (b.size() >= 8 && b[0] == 'X' && b[1] == 'Y' && b[2] == 'Z') return uint64_t{Le(b, 4, 2)} * Le(b, 6, 2);
-    if (b.size() >= 24 && b[0] == 0x89 && b[12] == 'I' && b[13] == 'H') return uint64_t{Be32(b, 16)} * Be32(b, 20);
+    if (b.size() >= 8 && b[0] == 'X' && b[1] == 'Y' && b[2] == 'Z') return uint64_t{GetLe16(b, 4)} * GetLe16(b, 6);
+    if (b.size() >= 24 && b[0] == 0x89 && b[12] == 'I' && b[13] == 'H') return uint64_t{GetBe32(b, 16)} * GetBe32(b, 20);
     if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') {
-        if (Le(b, 14, 4) == 12) return uint64_t{Le(b, 18, 2)} * Le(b, 20, 2);
-        const auto height = static_cast<int32_t>(Le(b, 22, 4));
-        return uint64_t{Le(b, 18, 4)} * (height < 0 ? 0u - static_cast<uint32_t>(height) : static_cast<uint32_t>(height));
+        if (GetLe32(b, 14) == 12) return uint64_t{GetLe16(b, 18)} * GetLe16(b, 20);
+        const auto height = static_cast<int32_t>(GetLe32(b, 22));
+        return uint64_t{GetLe32(b, 18)} * (height < 0 ? 0u - static_cast<uint32_t>(height) : static_cast<uint32_t>(height));
     }
     return 0;
 }

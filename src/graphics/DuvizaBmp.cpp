@@ -1,6 +1,8 @@
 // Reading and writing 8-bit BMP pictures.
 #include "graphics/DuvizaBmp.h"
 
+#include "platform/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -16,25 +18,6 @@ constexpr uint32_t kPlain = 0;
 constexpr uint32_t kRle8 = 1;
 
 [[noreturn]] void Invalid() { throw EImageError(kBitmapInvalid); }
-
-uint32_t U16(std::span<const uint8_t> b, size_t at) { return uint32_t{b[at]} | (uint32_t{b[at + 1]} << 8); }
-
-uint32_t U32(std::span<const uint8_t> b, size_t at)
-{
-    return U16(b, at) | (U16(b, at + 2) << 16);
-}
-
-void PutU16(std::vector<uint8_t>& out, size_t at, uint32_t v)
-{
-    out[at] = static_cast<uint8_t>(v);
-    out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v)
-{
-    PutU16(out, at, v & 0xFFFF);
-    PutU16(out, at + 2, v >> 16);
-}
 
 // Decodes an RLE8 stream into the bitmap; `rowOf` turns a file row into a picture row. Pixels outside
 // the picture are dropped; the stream ends at its end-of-bitmap code or where the data ends.
@@ -78,25 +61,25 @@ void DecodeRle8(TBitmap& bitmap, std::span<const uint8_t> data, RowOf rowOf)
 void ReadBmp(TBitmap& bitmap, std::span<const uint8_t> bytes)
 {
     if (bytes.size() < kFileHeaderBytes + 4 || bytes[0] != 'B' || bytes[1] != 'M') Invalid();
-    const uint32_t bitsOffset = U32(bytes, 10);
-    const uint32_t headerBytes = U32(bytes, 14);
+    const uint32_t bitsOffset = GetLe32(bytes, 10);
+    const uint32_t headerBytes = GetLe32(bytes, 14);
     if (headerBytes > bytes.size() - kFileHeaderBytes) Invalid();
 
     int64_t width = 0, height = 0;
     uint32_t planes = 0, bitCount = 0, compression = kPlain, coloursUsed = 0, entryBytes = 4;
     if (headerBytes == kCoreHeaderBytes) {
-        width = U16(bytes, 18);
-        height = U16(bytes, 20);
-        planes = U16(bytes, 22);
-        bitCount = U16(bytes, 24);
+        width = GetLe16(bytes, 18);
+        height = GetLe16(bytes, 20);
+        planes = GetLe16(bytes, 22);
+        bitCount = GetLe16(bytes, 24);
         entryBytes = 3;
     } else if (headerBytes >= kInfoHeaderBytes) {
-        width = static_cast<int32_t>(U32(bytes, 18));
-        height = static_cast<int32_t>(U32(bytes, 22));
-        planes = U16(bytes, 26);
-        bitCount = U16(bytes, 28);
-        compression = U32(bytes, 30);
-        coloursUsed = U32(bytes, 46);
+        width = static_cast<int32_t>(GetLe32(bytes, 18));
+        height = static_cast<int32_t>(GetLe32(bytes, 22));
+        planes = GetLe16(bytes, 26);
+        bitCount = GetLe16(bytes, 28);
+        compression = GetLe32(bytes, 30);
+        coloursUsed = GetLe32(bytes, 46);
     } else {
         Invalid();
     }
@@ -146,15 +129,15 @@ std::vector<uint8_t> WriteBmp(const TBitmap& bitmap, int colours, bool topDown)
     std::vector<uint8_t> out(bitsOffset + stride * height, 0);
     out[0] = 'B';
     out[1] = 'M';
-    PutU32(out, 2, static_cast<uint32_t>(out.size()));
-    PutU32(out, 10, static_cast<uint32_t>(bitsOffset));
-    PutU32(out, 14, kInfoHeaderBytes);
-    PutU32(out, 18, static_cast<uint32_t>(width));
-    PutU32(out, 22, static_cast<uint32_t>(topDown ? -static_cast<int32_t>(height) : static_cast<int32_t>(height)));
-    PutU16(out, 26, 1);
-    PutU16(out, 28, 8);
-    PutU32(out, 34, static_cast<uint32_t>(stride * height));
-    PutU32(out, 46, static_cast<uint32_t>(colours == 256 ? 0 : colours));
+    PutLe32(out, 2, static_cast<uint32_t>(out.size()));
+    PutLe32(out, 10, static_cast<uint32_t>(bitsOffset));
+    PutLe32(out, 14, kInfoHeaderBytes);
+    PutLe32(out, 18, static_cast<uint32_t>(width));
+    PutLe32(out, 22, static_cast<uint32_t>(topDown ? -static_cast<int32_t>(height) : static_cast<int32_t>(height)));
+    PutLe16(out, 26, 1);
+    PutLe16(out, 28, 8);
+    PutLe32(out, 34, static_cast<uint32_t>(stride * height));
+    PutLe32(out, 46, static_cast<uint32_t>(colours == 256 ? 0 : colours));
     for (size_t i = 0; i < static_cast<size_t>(colours); ++i) {
         const TPaletteEntry& e = bitmap.Palette[i];
         const size_t at = kFileHeaderBytes + kInfoHeaderBytes + 4 * i;

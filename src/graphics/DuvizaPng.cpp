@@ -1,6 +1,8 @@
 // Reading the PNG subset: chunks, inflate row by row across IDAT chunks, and the five row filters.
 #include "graphics/DuvizaPng.h"
 
+#include "platform/ByteOrder.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -91,9 +93,8 @@ private:
     uint32_t ReadU32()
     {
         if (bytes_.size() - pos_ < 4) throw EImageError(kPngInvalid);
-        const uint8_t* p = bytes_.data() + pos_;
         pos_ += 4;
-        return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+        return GetBe32(bytes_, pos_ - 4);
     }
 
     void Skip(size_t n)

@@ -415,11 +415,12 @@ void Loading(bool raise, F&& step)
     }
 }
 
-const TResource& FindResourceOf(const TResourceModule& module, std::string_view type, std::string_view name)
+// The bytes of a resource, or the error of a missing one.
+std::span<const uint8_t> ResourceData(const TResourceModule& module, std::string_view type, std::string_view name)
 {
     const TResource* resource = module.Find(type, name);
     if (!resource) throw std::runtime_error("Resource " + std::string(name) + " not found");
-    return *resource;
+    return resource->Data;
 }
 
 }  // namespace
@@ -435,22 +436,14 @@ void TDuvizaSheet::LoadFromFile(const std::string& path, int x, int y, bool rais
     });
 }
 
-void TDuvizaSheet::LoadFromResource(const TResourceModule& module, std::string_view name, bool raise)
+void TDuvizaSheet::LoadResource(const TResourceModule& module, std::string_view type, std::string_view name, bool raise)
 {
     Clear();
     Loading(raise, [&] {
         TBitmap bitmap;
-        ReadBmp(bitmap, FindResourceOf(module, kResourceBitmap, name).Data);
-        LoadFromBitmap(bitmap, 0, 0);
-    });
-}
-
-void TDuvizaSheet::LoadFromXyzResource(const TResourceModule& module, std::string_view name, bool raise)
-{
-    Clear();
-    Loading(raise, [&] {
-        TBitmap bitmap;
-        ReadXyz(bitmap, FindResourceOf(module, kResourceXyz, name).Data);
+        const std::span<const uint8_t> data = ResourceData(module, type, name);
+        if (type == kResourceXyz) ReadXyz(bitmap, data);
+        else ReadBmp(bitmap, data);
         LoadFromBitmap(bitmap, 0, 0);
     });
 }

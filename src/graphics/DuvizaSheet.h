@@ -1,6 +1,7 @@
 // 8-bit palette sheets with their colour pipeline, and the 16-bit 5-6-5 boards they are drawn onto.
 #pragma once
 
+#include "graphics/DuvizaResources.h"
 #include "platform/Geometry.h"
 
 #include <array>
@@ -35,7 +36,6 @@ struct TPaletteEntry {
 
 class TDuvizaSheet;
 class TBitmap;
-class TResourceModule;
 
 // One tone input of a sheet's colour table: channel gains, saturation and a blend colour.
 class TDuvizaColorControl {
@@ -120,8 +120,14 @@ public:
     void LoadFromFile(const std::string& path, int x, int y, bool raise);
     void LoadFromFile(const std::string& path, bool raise) { LoadFromFile(path, 0, 0, raise); }
     // Clear, then a built-in picture: a BMP of type kResourceBitmap / an XYZ picture of type kResourceXyz.
-    void LoadFromResource(const TResourceModule& module, std::string_view name, bool raise);
-    void LoadFromXyzResource(const TResourceModule& module, std::string_view name, bool raise);
+    void LoadFromResource(const TResourceModule& module, std::string_view name, bool raise)
+    {
+        LoadResource(module, kResourceBitmap, name, raise);
+    }
+    void LoadFromXyzResource(const TResourceModule& module, std::string_view name, bool raise)
+    {
+        LoadResource(module, kResourceXyz, name, raise);
+    }
 
     std::array<TPaletteEntry, 256> Palette{};
     std::array<uint16_t, 256> Colors{};
@@ -133,6 +139,8 @@ public:
     int32_t Brightness = 100;  // the brightness Colors was computed for: 0 black, 100 normal, 200 white
 
 private:
+    void LoadResource(const TResourceModule& module, std::string_view type, std::string_view name, bool raise);
+
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;

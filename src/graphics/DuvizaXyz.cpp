@@ -1,6 +1,8 @@
 // Reading and writing XYZ pictures through zlib.
 #include "graphics/DuvizaXyz.h"
 
+#include "platform/ByteOrder.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -20,8 +22,8 @@ constexpr size_t kPaletteBytes = 768;
 void ReadXyz(TBitmap& bitmap, std::span<const uint8_t> bytes)
 {
     if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kSignature, 4) != 0) throw EImageError(kXyzInvalid);
-    const int width = bytes[4] | (bytes[5] << 8);
-    const int height = bytes[6] | (bytes[7] << 8);
+    const int width = static_cast<int>(GetLe16(bytes, 4));
+    const int height = static_cast<int>(GetLe16(bytes, 6));
     if (!PictureSizeAllowed(width, height)) throw EImageError(kXyzInvalid);
     bitmap.SetSize(width, height, 8);
 
@@ -63,10 +65,8 @@ std::vector<uint8_t> WriteXyz(const TBitmap& bitmap)
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> out(kHeaderBytes + packedSize);
     std::memcpy(out.data(), kSignature, 4);
-    out[4] = static_cast<uint8_t>(bitmap.Width());
-    out[5] = static_cast<uint8_t>(bitmap.Width() >> 8);
-    out[6] = static_cast<uint8_t>(bitmap.Height());
-    out[7] = static_cast<uint8_t>(bitmap.Height() >> 8);
+    PutLe16(out, 4, static_cast<uint32_t>(bitmap.Width()));
+    PutLe16(out, 6, static_cast<uint32_t>(bitmap.Height()));
     if (compress2(out.data() + kHeaderBytes, &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
         throw EImageError(kZlibError);
     out.resize(kHeaderBytes + packedSize);

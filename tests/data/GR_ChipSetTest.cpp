@@ -3,10 +3,9 @@
 #include "data/GR_ChipSet.h"
 #include "data/LD_MapLayer.h"
 #include "platform/Assertion.h"
-#include "platform/Process.h"
 #include "support/golden/Golden.h"
 #include "support/pictures/PictureBuilder.h"
-#include "support/process/TempDir.h"
+#include "support/process/GameFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +19,11 @@ class ChipSetGraphic : public testing::Test {
 protected:
     void SetUp() override
     {
-        Process() = TProcessValues{};
-        Process().GameDir = game.Path();
-        Process().RuntimePackageOverride = game.Path() + "none/";
         test::WriteBytes(game.File("ChipSet/Test.png"), test::EncodePng(test::TileSetSheet()));
         item.GraphicName = "Test";
         graphic.SetChipSet(item);
         graphic.SetTransparentDraw(true);
     }
-    void TearDown() override { Process() = TProcessValues{}; }
-
     // The four quarters a tile shows, read from the code pixels of a board it was drawn on.
     TQuarters Quarters(int tileId, int counter = 0)
     {
@@ -42,7 +36,8 @@ protected:
 
     static TQuarters Cell(int x, int y) { return {TPoint{x, y}, TPoint{x + 1, y}, TPoint{x, y + 1}, TPoint{x + 1, y + 1}}; }
 
-    test::TTempDir game;
+    test::TGameFolders folders;
+    const test::TTempDir& game = folders.Game();
     TLcfChipSetItem item{1};
     TLcfChipSetGraphic graphic;
 };

@@ -4,10 +4,9 @@
 #include "data/PictureCheck.h"
 #include "graphics/DuvizaBmp.h"
 #include "graphics/DuvizaXyz.h"
-#include "platform/Process.h"
 #include "support/data/DatabaseBuilder.h"
 #include "support/pictures/PictureBuilder.h"
-#include "support/process/TempDir.h"
+#include "support/process/GameFolders.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,14 +22,6 @@ const std::string kTitleUtf8 = "\xE3\x82\xBF\xE3\x82\xA4\xE3\x83\x88\xE3\x83\xAB
 
 class PictureCheck : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        Process() = TProcessValues{};
-        Process().GameDir = game.Path();
-        Process().RuntimePackageOverride = package.Path();
-    }
-    void TearDown() override { Process() = TProcessValues{}; }
-
     std::vector<TCheckFailure> Check()
     {
         std::vector<TPictureRef> pictures;
@@ -40,8 +31,9 @@ protected:
 
     void WritePng(const std::string& relative) { test::WriteBytes(game.File(relative), test::EncodePng(test::PatternBitmap(8, 8))); }
 
-    test::TTempDir game;
-    test::TTempDir package;
+    test::TGameFolders folders;
+    const test::TTempDir& game = folders.Game();
+    const test::TTempDir& package = folders.Package();
     TDatabaseBuilder builder;
 };
 

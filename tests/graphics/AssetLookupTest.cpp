@@ -3,7 +3,7 @@
 #include "graphics/DuvizaAssets.h"
 #include "graphics/DuvizaImage.h"
 #include "platform/Process.h"
-#include "support/process/TempDir.h"
+#include "support/process/GameFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +14,15 @@ namespace {
 
 class AssetLookup : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        Process() = TProcessValues{};
-        Process().GameDir = game.Path();
-        Process().RuntimePackageOverride = package.Path();
-    }
-    void TearDown() override { Process() = TProcessValues{}; }
-
     std::string Find(std::string_view name, std::string_view folder = "CharSet")
     {
         return FindAssetFile(name, folder, ImageExtensions);
     }
 
     test::TTempDir root;
-    test::TTempDir game;
-    test::TTempDir package;
+    test::TGameFolders folders;
+    const test::TTempDir& game = folders.Game();
+    const test::TTempDir& package = folders.Package();
 };
 
 TEST_F(AssetLookup, TheGameWinsOverThePackageForEveryExtension)

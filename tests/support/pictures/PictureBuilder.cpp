@@ -3,6 +3,7 @@
 
 #include "graphics/DuvizaBmp.h"
 #include "platform/AtomicFile.h"
+#include "platform/ByteOrder.h"
 
 #include <zlib.h>
 
@@ -15,23 +16,6 @@
 namespace lumina::test {
 
 namespace {
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-void PutLe16(std::vector<uint8_t>& out, size_t at, uint32_t v)
-{
-    out[at] = static_cast<uint8_t>(v);
-    out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutLe32(std::vector<uint8_t>& out, size_t at, uint32_t v)
-{
-    PutLe16(out, at, v & 0xFFFF);
-    PutLe16(out, at + 2, v >> 16);
-}
 
 uint8_t Paeth(int a, int b, int c)
 {
@@ -61,20 +45,20 @@ std::vector<uint8_t> PngSignature() { return {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0
 std::vector<uint8_t> PngChunk(std::string_view type, std::span<const uint8_t> data)
 {
     std::vector<uint8_t> out;
-    PutU32(out, static_cast<uint32_t>(data.size()));
+    AppendBe32(out, static_cast<uint32_t>(data.size()));
     const size_t typeAt = out.size();
     out.insert(out.end(), type.begin(), type.end());
     out.insert(out.end(), data.begin(), data.end());
     const uLong crc = crc32(0, out.data() + typeAt, static_cast<uInt>(out.size() - typeAt));
-    PutU32(out, static_cast<uint32_t>(crc));
+    AppendBe32(out, static_cast<uint32_t>(crc));
     return out;
 }
 
 std::vector<uint8_t> PngHeaderChunk(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType, uint8_t interlace)
 {
     std::vector<uint8_t> data;
-    PutU32(data, width);
-    PutU32(data, height);
+    AppendBe32(data, width);
+    AppendBe32(data, height);
     data.insert(data.end(), {depth, colourType, 0, 0, interlace});
     return PngChunk("IHDR", data);
 }
@@ -218,7 +202,7 @@ std::vector<uint8_t> EncodeRle8Bmp(const TBitmap& bitmap, bool topDown)
 
     TBitmap plain = bitmap;
     std::vector<uint8_t> out = WriteBmp(plain, 256, topDown);
-    const size_t bitsAt = out[10] | (out[11] << 8) | (out[12] << 16) | (static_cast<size_t>(out[13]) << 24);
+    const size_t bitsAt = GetLe32(out, 10);
     out.resize(bitsAt);
     out.insert(out.end(), bits.begin(), bits.end());
     PutLe32(out, 2, static_cast<uint32_t>(out.size()));
