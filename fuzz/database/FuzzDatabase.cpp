@@ -27,6 +27,9 @@ void Exercise(const TDADIVEZIVTE& database)
         if (&LcfSwitch->ByID(item.ID) != &item) __builtin_trap();
     for (const TLcfVariableItem& item : *LcfVariable)
         if (&LcfVariable->ByID(item.ID) != &item) __builtin_trap();
+    for (const TLcfChipSetItem& item : *LcfChipSet)
+        for (int tile : {-1, 0, 2999, 3149, 4599, 5143, 5144, 10000, 10143, 65535})
+            sum += static_cast<unsigned>(item.TileTerrain(tile) + item.TileLowerFlags(tile) + item.TileUpperFlags(tile));
     volatile unsigned sink = sum;
     (void)sink;
     (void)database;

@@ -142,6 +142,7 @@ TEST(DatabaseRecords, EveryRecordClassRoundTrips)
     EXPECT_EQ(RoundTrip(sample.Vocabulary()), sample.Vocabulary().SaveToBytes());
     EXPECT_EQ(RoundTrip(sample.Switches()), sample.Switches().SaveToBytes());
     EXPECT_EQ(RoundTrip(sample.Variables()), sample.Variables().SaveToBytes());
+    EXPECT_EQ(RoundTrip(sample.Database().ChipSets()), sample.Database().ChipSets().SaveToBytes());
 
     TLcfSystem fresh;
     EXPECT_EQ(RoundTrip(fresh), fresh.SaveToBytes());
@@ -177,6 +178,7 @@ TEST_F(DatabaseFile, TheConstructorPublishesTheGlobalsAndAPrivateOneDoesNot)
     EXPECT_EQ(LcfVocabulary, &database.Vocabulary());
     EXPECT_EQ(LcfSwitch, &database.Switches());
     EXPECT_EQ(LcfVariable, &database.Variables());
+    EXPECT_EQ(LcfChipSet, &database.ChipSets());
     {
         TDADIVEZIVTE tool(false);
         EXPECT_EQ(LcfSystem, &database.System());
@@ -213,6 +215,8 @@ TEST_F(DatabaseFile, LoadsWhatTheBuilderWrote)
     EXPECT_EQ(database.Vocabulary().Term(95), "G");
     EXPECT_EQ(database.Switches().ByID(12).Name, "Switch 0012");
     EXPECT_EQ(database.Variables().ByID(7).Name, "Variable 0007");
+    EXPECT_EQ(database.ChipSets().ByID(2).GraphicName, "Town1");
+    EXPECT_EQ(database.ChipSets().ByID(1).TileUpperFlags(10005), 31);
     EXPECT_EQ(database.System().TestParty.ByIndex(1).Level, 99);
     // Writing it again gives the builder's bytes.
     TMemoryStream again;

@@ -110,6 +110,17 @@ TDatabaseBuilder SampleDatabase()
     s.FlipBattleAnimations = true;
     FillVocabulary(b.Vocabulary());
     b.NameSwitches(12).NameVariables(7);
+    TLcfChipSetItem& world = b.Database().ChipSets().ByID(1);
+    world.Name = "World";
+    world.GraphicName = "World1";
+    world.Terrain[18] = 2;
+    world.LowerFlags[0] = 0;
+    world.UpperFlags[5] = 16 | 15;
+    world.WaterAnimType = 1;
+    TLcfChipSetItem& town = b.Database().ChipSets().Add(2);
+    town.Name = "Town";
+    town.GraphicName = "Town1";
+    town.AnimSpeed = 1;
     return b;
 }
 

@@ -44,13 +44,16 @@ std::vector<uint8_t> PngSignature() { return {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0
 
 std::vector<uint8_t> PngChunk(std::string_view type, std::span<const uint8_t> data)
 {
-    std::vector<uint8_t> out;
-    AppendBe32(out, static_cast<uint32_t>(data.size()));
-    const size_t typeAt = out.size();
-    out.insert(out.end(), type.begin(), type.end());
-    out.insert(out.end(), data.begin(), data.end());
-    const uLong crc = crc32(0, out.data() + typeAt, static_cast<uInt>(out.size() - typeAt));
-    AppendBe32(out, static_cast<uint32_t>(crc));
+    std::vector<uint8_t> out(12 + data.size());
+    const std::span<uint8_t> bytes(out);
+    bytes[0] = static_cast<uint8_t>(data.size() >> 24);
+    bytes[1] = static_cast<uint8_t>(data.size() >> 16);
+    bytes[2] = static_cast<uint8_t>(data.size() >> 8);
+    bytes[3] = static_cast<uint8_t>(data.size());
+    for (size_t i = 0; i < 4 && i < type.size(); ++i) bytes[4 + i] = static_cast<uint8_t>(type[i]);
+    std::copy(data.begin(), data.end(), bytes.begin() + 8);
+    const uLong crc = crc32(0, out.data() + 4, static_cast<uInt>(4 + data.size()));
+    for (size_t i = 0; i < 4; ++i) bytes[8 + data.size() + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
     return out;
 }
 
