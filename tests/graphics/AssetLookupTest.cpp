@@ -27,12 +27,15 @@ protected:
 
 TEST_F(AssetLookup, TheGameWinsOverThePackageForEveryExtension)
 {
+    game.Write("CharSet/Pond.png", "x");
+    package.Write("CharSet/Pond.bmp", "x");
     game.Write("CharSet/Hero.xyz", "x");
     package.Write("CharSet/Hero.bmp", "x");
     package.Write("CharSet/Villain.png", "x");
     package.Write("CharSet/Villain.xyz", "x");
     game.Write("CharSet/Both.png", "x");
     game.Write("CharSet/Both.bmp", "x");
+    EXPECT_EQ(Find("Pond"), game.Path() + "CharSet/Pond.png");
     EXPECT_EQ(Find("Hero"), game.Path() + "CharSet/Hero.xyz");
     EXPECT_EQ(Find("Villain"), package.Path() + "CharSet/Villain.png");
     EXPECT_EQ(Find("Both"), game.Path() + "CharSet/Both.bmp");
