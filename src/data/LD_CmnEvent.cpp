@@ -20,7 +20,7 @@ const TCatalogLayout& TLcfCommonEventItem::Layout() const
         Chunk<&T::SwitchCondition>(12).SetBoolean(false),
         Chunk<&T::SwitchID>(13).SetInteger(1),
         CustomChunk<&T::LoadScriptCount, &T::SaveScriptCount>(21),
-        Chunk<&T::ScriptData>(22).SetBlock(),
+        CustomChunk<&T::LoadScriptBlock, &T::SaveScriptBlock>(22),
     };
     return layout;
 }

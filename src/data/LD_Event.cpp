@@ -13,9 +13,6 @@ namespace {
 // Pools are addressed with 32-bit offsets.
 constexpr size_t kMaxPool = std::numeric_limits<uint32_t>::max();
 
-// The packed form of an empty script: one line of code 0.
-constexpr uint8_t kEmptyScript[] = {0, 0, 0, 0};
-
 }  // namespace
 
 // ---- TLcfEventScriptLine ----
@@ -83,11 +80,12 @@ void TLcfEventScriptList::Decode(std::span<const uint8_t> bytes)
 {
     Clear();
     if (bytes.size() > kMaxPool) throw EDecodeError();
-    // A line takes at least four bytes; most scripts hold a few arguments per line.
+    // Sized for a typical script (a line of about a dozen bytes, a third of them text or arguments)
+    // so that most scripts decode without growing a pool; never more than the block could fill.
     lines_.reserve(bytes.size() / 12 + 1);
-    args_.reserve(bytes.size() / 4);
-    TBerReader reader(bytes);
-    while (!reader.AtEnd()) {
+    texts_.reserve(bytes.size() / 3);
+    args_.reserve(bytes.size() / 3);
+    for (TBerReader reader(bytes); !reader.AtEnd();) {
         TEntry e;
         e.Code = reader.Integer();
         e.Indent = reader.Integer();
@@ -100,9 +98,7 @@ void TLcfEventScriptList::Decode(std::span<const uint8_t> bytes)
         if (count < 0 || static_cast<size_t>(count) > reader.Remaining()) throw EDecodeError();
         e.ArgOffset = static_cast<uint32_t>(args_.size());
         e.ArgCount = static_cast<uint32_t>(count);
-        args_.resize(args_.size() + static_cast<size_t>(count));
-        int32_t* out = args_.data() + e.ArgOffset;
-        for (int32_t i = 0; i < count; ++i) out[i] = reader.Integer();
+        for (int32_t i = 0; i < count; ++i) args_.push_back(reader.Integer());
         lines_.push_back(e);
     }
 }
@@ -137,14 +133,9 @@ bool TLcfEventScriptList::operator==(const TLcfEventScriptList& other) const
 void TLcfBaseEventPageItem::Clear()
 {
     TCatalogItem::Clear();
-    ScriptData.assign(std::begin(kEmptyScript), std::end(kEmptyScript));
-    DecodeScript();
-}
-
-void TLcfBaseEventPageItem::LoadFresh(TStream& stream)
-{
-    TCatalogItem::LoadFresh(stream);
-    DecodeScript();
+    ScriptData.clear();
+    Script.Clear();
+    Script.Add(0, 0, "");
 }
 
 void TLcfBaseEventPageItem::SaveToStream(TStream& stream) const
@@ -166,13 +157,19 @@ bool TLcfBaseEventPageItem::SaveScriptCount(TStream& body) const
     return true;
 }
 
-// ---- TLcfEventCondition ----
-
-void TLcfEventCondition::Clear()
+void TLcfBaseEventPageItem::LoadScriptBlock(TStream& stream, int32_t length)
 {
-    TCatalogBaseItem::Clear();
-    ActorID = 1;
+    std::vector<uint8_t> scratch;
+    Script.Decode(stream.ReadView(static_cast<size_t>(length), scratch));
 }
+
+bool TLcfBaseEventPageItem::SaveScriptBlock(TStream& body) const
+{
+    body.WriteBuffer(ScriptData);
+    return true;
+}
+
+// ---- TLcfEventCondition ----
 
 const TCatalogLayout& TLcfEventCondition::Layout() const
 {
@@ -184,7 +181,7 @@ const TCatalogLayout& TLcfEventCondition::Layout() const
         Chunk<&T::VariableID>(4).SetInteger(1),
         Chunk<&T::VariableValue>(5).SetInteger(0),
         Chunk<&T::ItemID>(6).SetInteger(1),
-        Chunk<&T::ActorID>(7).SetInteger(0),
+        Chunk<&T::ActorID>(7).SetInteger(1),
         Chunk<&T::Timer1Seconds>(8).SetInteger(0),
         Chunk<&T::Timer2Seconds>(9).SetInteger(0),
         Chunk<&T::VariableCompare>(10).SetInteger(1),
@@ -219,7 +216,7 @@ const TCatalogLayout& TLcfEventPageItem::Layout() const
         Chunk<&T::MoveSpeed>(37).SetInteger(3),
         Chunk<&T::MoveRoute>(41).SetBlock(),
         CustomChunk<&T::LoadScriptCount, &T::SaveScriptCount>(51),
-        Chunk<&T::ScriptData>(52).SetBlock(),
+        CustomChunk<&T::LoadScriptBlock, &T::SaveScriptBlock>(52),
     };
     return layout;
 }

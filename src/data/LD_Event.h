@@ -71,19 +71,21 @@ private:
 };
 
 // What every record with a script shares (map event pages, common events, battle event pages):
-// the script and its packed form, which the subclass places in two chunks (byte count, block).
+// the script and its packed form, which the subclass places in two chunks (byte count, block). The
+// block is decoded straight from the file as it is read, whatever the count chunk says; a block
+// whose bytes end inside a line raises EDecodeError, which fails the whole file.
 class TLcfBaseEventPageItem : public TCatalogItem {
 public:
+    // The script of one line of code 0.
     void Clear() override;
-    void LoadFresh(TStream& stream) override;
     void SaveToStream(TStream& stream) const override;
 
-    // ScriptData into Script (the block's own length decides, not its count chunk); EDecodeError
-    // when the bytes end inside a line.
+    // ScriptData into Script; EDecodeError when the bytes end inside a line.
     void DecodeScript();
     void EncodeScript() const;
 
     TLcfEventScriptList Script;
+    // The packed script as last written (or as given to DecodeScript); empty after reading.
     mutable std::vector<uint8_t> ScriptData;
 
 protected:
@@ -91,6 +93,8 @@ protected:
     // The count chunk repeats the block's length; it is written from the block and not used on reading.
     void LoadScriptCount(TStream& stream, int32_t length);
     bool SaveScriptCount(TStream& body) const;
+    void LoadScriptBlock(TStream& stream, int32_t length);
+    bool SaveScriptBlock(TStream& body) const;
 };
 
 // Bits of TLcfEventCondition::ConditionFlags.
@@ -108,7 +112,6 @@ enum TEventConditionFlag : uint8_t {
 class TLcfEventCondition : public TCatalogBaseItem {
 public:
     TLcfEventCondition() { Clear(); }
-    void Clear() override;
     const TCatalogLayout& Layout() const override;
 
     uint8_t ConditionFlags = 0;
@@ -117,7 +120,7 @@ public:
     int32_t VariableID = 1;
     int32_t VariableValue = 0;
     int32_t ItemID = 1;
-    int32_t ActorID = 1;  // written unless 0; a record without the chunk reads 1
+    int32_t ActorID = 1;  // a record without the chunk reads 1, and 1 is left out on writing
     int32_t Timer1Seconds = 0;
     int32_t Timer2Seconds = 0;
     int32_t VariableCompare = 1;  // 0 =, 1 >=, 2 <=, 3 >, 4 <, 5 !=

@@ -15,13 +15,6 @@ namespace lumina {
 
 TLcfMap* CurrentMap = nullptr;
 
-bool IsLowerTile(int32_t id)
-{
-    return (id >= 0 && id < 3150) || (id >= 4000 && id < 4600) || (id >= 5000 && id < 5144);
-}
-
-bool IsUpperTile(int32_t id) { return id >= 10000 && id < 10144; }
-
 // ---- TLcfMapLayer ----
 
 void TLcfMapLayer::ResetLayer()
@@ -79,7 +72,8 @@ bool WriteLayerBytes(TStream& body, const TLcfMapLayer& layer)
 }
 
 // A layer of the map's size: its tiles when the chunk held exactly that many, else its base tile.
-void FitLayer(TLcfMapLayer& layer, int32_t width, int32_t height, int32_t bytes, bool (*valid)(int32_t))
+template <class Valid>
+void FitLayer(TLcfMapLayer& layer, int32_t width, int32_t height, int32_t bytes, Valid valid)
 {
     const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
     layer.Width = width;
@@ -88,8 +82,8 @@ void FitLayer(TLcfMapLayer& layer, int32_t width, int32_t height, int32_t bytes,
         layer.Tiles.assign(cells, layer.BaseTile);
         return;
     }
-    for (uint16_t& tile : layer.Tiles)
-        if (!valid(tile)) tile = layer.BaseTile;
+    const uint16_t base = layer.BaseTile;
+    for (uint16_t& tile : layer.Tiles) tile = valid(tile) ? tile : base;
 }
 
 }  // namespace
@@ -170,8 +164,8 @@ void TLcfMap::LoadFresh(TStream& stream)
 
 void TLcfMap::FitLayers()
 {
-    FitLayer(LowerLayer, Width, Height, lowerBytes_, &IsLowerTile);
-    FitLayer(UpperLayer, Width, Height, upperBytes_, &IsUpperTile);
+    FitLayer(LowerLayer, Width, Height, lowerBytes_, [](uint16_t id) { return IsLowerTile(id); });
+    FitLayer(UpperLayer, Width, Height, upperBytes_, [](uint16_t id) { return IsUpperTile(id); });
     for (int i = 0; i < kGeneratorTileCount; ++i) {
         uint16_t& tile = GeneratorTiles[static_cast<size_t>(i)];
         if (i < kGeneratorFirstUpperTile ? !IsLowerTile(tile) : !IsUpperTile(tile))
@@ -190,13 +184,18 @@ void TLcfMap::LoadFromFile(const std::string& path)
     Clear();
     TMemoryStream stream;
     stream.LoadFromFile(path);
+    LoadFileFromStream(stream);
+    if (PrepareGraphics) PrepareGraphics(*this);
+}
+
+void TLcfMap::LoadFileFromStream(TStream& stream)
+{
     ReadSignature(stream, kMapSignature);
     LoadFromStream(stream);
     const bool wrapH = ScrollType == stHorizontal || ScrollType == stBoth;
     const bool wrapV = ScrollType == stVertical || ScrollType == stBoth;
     LowerLayer.WrapH = UpperLayer.WrapH = wrapH;
     LowerLayer.WrapV = UpperLayer.WrapV = wrapV;
-    if (PrepareGraphics) PrepareGraphics(*this);
 }
 
 void TLcfMap::SaveFileToStream(TStream& stream) const

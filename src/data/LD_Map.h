@@ -16,8 +16,14 @@ namespace lumina {
 // Tile IDs a layer may hold; anything else is replaced by the layer's base tile when a map is read.
 inline constexpr uint16_t kLowerBaseTile = 0;
 inline constexpr uint16_t kUpperBaseTile = 10000;
-bool IsLowerTile(int32_t id);  // water 0-2999, animated 3000-3149, autotiles 4000-4599, chips 5000-5143
-bool IsUpperTile(int32_t id);  // upper chips 10000-10143
+// Water 0-2999, animated 3000-3149, autotiles 4000-4599, lower chips 5000-5143.
+inline bool IsLowerTile(int32_t id)
+{
+    const uint32_t u = static_cast<uint32_t>(id);
+    return u < 3150 || u - 4000 < 600 || u - 5000 < 144;
+}
+// Upper chips 10000-10143.
+inline bool IsUpperTile(int32_t id) { return static_cast<uint32_t>(id) - 10000 < 144; }
 
 // The largest map read: its tile count (a 2048 × 2048 map; the editor makes at most 500 × 500).
 inline constexpr int64_t kMaxMapCells = int64_t{1} << 22;
@@ -83,6 +89,8 @@ public:
     // Clear, the signature ("Dati invalidi." when wrong), the record, the layers' wrapping from
     // ScrollType, then PrepareGraphics.
     void LoadFromFile(const std::string& path) override;
+    // The file's contents without PrepareGraphics: the signature, the record and the wrapping.
+    void LoadFileFromStream(TStream& stream);
     // The signature and the record, replacing the file atomically.
     void SaveToFile(const std::string& path) const override;
     void SaveFileToStream(TStream& stream) const;

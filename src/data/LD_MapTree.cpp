@@ -12,16 +12,10 @@ TDADIVEZIVT* MapTree = nullptr;
 
 // ---- TLcfEncountItem ----
 
-void TLcfEncountItem::Clear()
-{
-    TCatalogItem::Clear();
-    TroopID = 1;
-}
-
 const TCatalogLayout& TLcfEncountItem::Layout() const
 {
     static const TCatalogLayout layout{
-        Chunk<&TLcfEncountItem::TroopID>(1).SetInteger(0),
+        Chunk<&TLcfEncountItem::TroopID>(1).SetInteger(1),
     };
     return layout;
 }

@@ -16,12 +16,11 @@ inline constexpr char kMapTreeFileName[] = "LUMINA.lmt";
 inline constexpr char kMapSignature[] = "DADIVEZIVT";
 inline constexpr char kInvalidMap[] = "Mappa invalida.";
 
-// A troop met in a map or area. Its initial troop is 1 while 0 is the value left out on writing,
-// so an entry written with troop 0 reads back as troop 1.
+// A troop met in a map or area. An entry without its chunk is troop 1; troop 1 is the value left
+// out on writing, so that every troop (0 too) reads back as written.
 class TLcfEncountItem : public TCatalogItem {
 public:
     explicit TLcfEncountItem(int32_t id = 0) : TCatalogItem(id) { Clear(); }
-    void Clear() override;
     const TCatalogLayout& Layout() const override;
 
     int32_t TroopID = 1;

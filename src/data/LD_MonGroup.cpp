@@ -54,7 +54,7 @@ const TCatalogLayout& TLcfBattleEventPageItem::Layout() const
     static const TCatalogLayout layout{
         Chunk<&T::Trigger>(2).SetBlock(),
         CustomChunk<&T::LoadScriptCount, &T::SaveScriptCount>(11),
-        Chunk<&T::ScriptData>(12).SetBlock(),
+        CustomChunk<&T::LoadScriptBlock, &T::SaveScriptBlock>(12),
     };
     return layout;
 }

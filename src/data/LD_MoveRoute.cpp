@@ -7,34 +7,41 @@ namespace {
 
 constexpr size_t kFirstRouteArgument = 4;
 
+// Reads one command into `c`.
+void ReadCommand(TBerReader& reader, TLcfMoveRouteItem& c)
+{
+    c.Code = reader.Integer();
+    switch (c.Code) {
+    case mrSwitchOn:
+    case mrSwitchOff:
+        c.SwitchID = reader.Integer();
+        break;
+    case mrChangeGraphic:
+        c.CharSetName = reader.Text();
+        c.CharSetIndex = reader.Integer();
+        break;
+    case mrPlaySound:
+        c.SoundName = reader.Text();
+        c.Volume = reader.Integer();
+        c.Tempo = reader.Integer();
+        c.Balance = reader.Integer();
+        break;
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 void DecodeMoveRoute(std::span<const uint8_t> bytes, std::vector<TLcfMoveRouteItem>& commands)
 {
     commands.clear();
-    TBerReader reader(bytes);
-    while (!reader.AtEnd()) {
-        TLcfMoveRouteItem& c = commands.emplace_back();
-        c.Code = reader.Integer();
-        switch (c.Code) {
-        case mrSwitchOn:
-        case mrSwitchOff:
-            c.SwitchID = reader.Integer();
-            break;
-        case mrChangeGraphic:
-            c.CharSetName = reader.Text();
-            c.CharSetIndex = reader.Integer();
-            break;
-        case mrPlaySound:
-            c.SoundName = reader.Text();
-            c.Volume = reader.Integer();
-            c.Tempo = reader.Integer();
-            c.Balance = reader.Integer();
-            break;
-        default:
-            break;
-        }
-    }
+    // The first pass checks the block and counts the commands.
+    size_t count = 0;
+    TLcfMoveRouteItem scratch;
+    for (TBerReader reader(bytes); !reader.AtEnd(); ++count) ReadCommand(reader, scratch);
+    commands.reserve(count);
+    for (TBerReader reader(bytes); !reader.AtEnd();) ReadCommand(reader, commands.emplace_back());
 }
 
 void EncodeMoveRoute(const std::vector<TLcfMoveRouteItem>& commands, std::vector<uint8_t>& bytes)
@@ -77,6 +84,7 @@ void TLcfMoveRoute::Clear()
 {
     TCatalogBaseItem::Clear();
     Commands.clear();
+    RouteData.clear();
 }
 
 const TCatalogLayout& TLcfMoveRoute::Layout() const
@@ -84,7 +92,7 @@ const TCatalogLayout& TLcfMoveRoute::Layout() const
     using T = TLcfMoveRoute;
     static const TCatalogLayout layout{
         CustomChunk<&T::LoadRouteCount, &T::SaveRouteCount>(11),
-        Chunk<&T::RouteData>(12).SetBlock(),
+        CustomChunk<&T::LoadRouteBlock, &T::SaveRouteBlock>(12),
         Chunk<&T::Repeat>(21).SetBoolean(true),
         Chunk<&T::SkipBlocked>(22).SetBoolean(false),
     };
@@ -101,10 +109,16 @@ bool TLcfMoveRoute::SaveRouteCount(TStream& body) const
     return true;
 }
 
-void TLcfMoveRoute::LoadFresh(TStream& stream)
+void TLcfMoveRoute::LoadRouteBlock(TStream& stream, int32_t length)
 {
-    TCatalogBaseItem::LoadFresh(stream);
-    DecodeRoute();
+    std::vector<uint8_t> scratch;
+    DecodeMoveRoute(stream.ReadView(static_cast<size_t>(length), scratch), Commands);
+}
+
+bool TLcfMoveRoute::SaveRouteBlock(TStream& body) const
+{
+    body.WriteBuffer(RouteData);
+    return true;
 }
 
 void TLcfMoveRoute::SaveToStream(TStream& stream) const

@@ -41,11 +41,10 @@ public:
     TLcfMoveRoute() { Clear(); }
     void Clear() override;
     const TCatalogLayout& Layout() const override;
-    void LoadFresh(TStream& stream) override;
     void SaveToStream(TStream& stream) const override;
 
-    // Commands from packed bytes (the whole block, whatever a count chunk said); EDecodeError when
-    // the bytes end inside a command.
+    // Commands from RouteData; EDecodeError when the bytes end inside a command. Reading a record
+    // decodes its block straight from the file, whatever the count chunk says.
     void DecodeRoute();
     void EncodeRoute() const;
     // Replaces the commands with those packed in `bytes` (the forced-route command).
@@ -56,11 +55,14 @@ public:
     std::vector<TLcfMoveRouteItem> Commands;
     bool Repeat = true;
     bool SkipBlocked = false;
-    mutable std::vector<uint8_t> RouteData;  // the packed commands as last read or written
+    // The packed commands as last written (or as given to SetRouteData); empty after reading.
+    mutable std::vector<uint8_t> RouteData;
 
 private:
     void LoadRouteCount(TStream& stream, int32_t length);
     bool SaveRouteCount(TStream& body) const;
+    void LoadRouteBlock(TStream& stream, int32_t length);
+    bool SaveRouteBlock(TStream& body) const;
 };
 
 // Decodes packed route commands; EDecodeError when the bytes end inside a command.

@@ -8,13 +8,38 @@ TLcfStatus* LcfStatus = nullptr;
 void TLcfStatusItem::Clear()
 {
     TCatalogItem::Clear();
+    Color = InitialColor();
+    Priority = InitialPriority();
     if (ID == kKnockOutState) {
         Persistence = 1;
-        Color = 5;
-        Priority = 100;
         Restriction = 1;
     }
 }
+
+namespace {
+
+void LoadInteger(TStream& stream, int32_t length, int32_t& value)
+{
+    int32_t read = 0;
+    if (ReadBerIntegerWithin(stream, length, read)) value = read;
+}
+
+bool SaveInteger(TStream& body, int32_t value, int32_t omitted)
+{
+    if (value == omitted) return false;
+    WriteBerInteger(body, value);
+    return true;
+}
+
+}  // namespace
+
+void TLcfStatusItem::LoadColor(TStream& stream, int32_t length) { LoadInteger(stream, length, Color); }
+
+bool TLcfStatusItem::SaveColor(TStream& body) const { return SaveInteger(body, Color, InitialColor()); }
+
+void TLcfStatusItem::LoadPriority(TStream& stream, int32_t length) { LoadInteger(stream, length, Priority); }
+
+bool TLcfStatusItem::SavePriority(TStream& body) const { return SaveInteger(body, Priority, InitialPriority()); }
 
 void TLcfStatusItem::LoadFresh(TStream& stream)
 {
@@ -31,8 +56,8 @@ const TCatalogLayout& TLcfStatusItem::Layout() const
     static const TCatalogLayout layout{
         Chunk<&T::Name>(1).SetString(true),
         Chunk<&T::Persistence>(2).SetBlock(),
-        Chunk<&T::Color>(3).SetInteger(6),
-        Chunk<&T::Priority>(4).SetInteger(50),
+        CustomChunk<&T::LoadColor, &T::SaveColor>(3),
+        CustomChunk<&T::LoadPriority, &T::SavePriority>(4),
         Chunk<&T::Restriction>(5).SetBlock(),
         Chunk<&T::RateA>(11).SetInteger(100),
         Chunk<&T::RateB>(12).SetInteger(80),

@@ -23,7 +23,19 @@ public:
 
     // Infliction chance of rank 0..4 (A..E); 0 for any other rank.
     int32_t RateOf(int rank) const;
+    // The initial colour and priority of this state (the knock-out state has its own).
+    int32_t InitialColor() const { return ID == kKnockOutState ? 5 : 6; }
+    int32_t InitialPriority() const { return ID == kKnockOutState ? 100 : 50; }
 
+private:
+    // Colour and priority are left out when they equal the state's own initial value, so that the
+    // knock-out state's values read back as written.
+    void LoadColor(TStream& stream, int32_t length);
+    bool SaveColor(TStream& body) const;
+    void LoadPriority(TStream& stream, int32_t length);
+    bool SavePriority(TStream& body) const;
+
+public:
     uint8_t Persistence = 0;
     int32_t Color = 6;
     int32_t Priority = 50;

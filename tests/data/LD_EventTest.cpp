@@ -82,7 +82,7 @@ TEST(EventPage, AnEmptyScriptIsOneLineOfCodeZero)
     TLcfEventPageItem page(1);
     ASSERT_EQ(page.Script.Count(), 1);
     EXPECT_EQ(page.Script[0].Code(), 0);
-    EXPECT_EQ(page.SaveToBytes(), Hex("02 07 01 01 00 07 01 01 00  17 01 02  19 01 00  1F 01 00  21 01 00  22 01 00  23 01 00 "
+    EXPECT_EQ(page.SaveToBytes(), Hex("02 04 01 01 00 00  17 01 02  19 01 00  1F 01 00  21 01 00  22 01 00  23 01 00 "
                                       "24 01 00  29 03 0C 00 00  33 01 04  34 04 00 00 00 00  00"));
 }
 
@@ -128,15 +128,18 @@ TEST(EventPage, FieldsRoundTripWithTheirScriptAndRoute)
     EXPECT_EQ(copy.SaveToBytes(), bytes);
 }
 
-TEST(EventCondition, ActorIsWrittenUnlessZeroAndReadsOneWhenAbsent)
+TEST(EventCondition, ActorReadsOneWhenAbsentAndEveryActorReadsBackAsWritten)
 {
     TLcfEventCondition condition;
     EXPECT_EQ(condition.ActorID, 1);
-    EXPECT_EQ(condition.SaveToBytes(), Hex("01 01 00  07 01 01  00"));
-    LoadBytes(condition, Hex("00"));
-    EXPECT_EQ(condition.ActorID, 1);
-    condition.ActorID = 0;
     EXPECT_EQ(condition.SaveToBytes(), Hex("01 01 00  00"));
+    condition.ActorID = 0;
+    EXPECT_EQ(condition.SaveToBytes(), Hex("01 01 00  07 01 00  00"));
+    TLcfEventCondition read;
+    LoadBytes(read, condition.SaveToBytes());
+    EXPECT_EQ(read.ActorID, 0);
+    LoadBytes(read, Hex("00"));
+    EXPECT_EQ(read.ActorID, 1);
 }
 
 TEST(MapEvent, ANewEventHasOneDefaultPage)

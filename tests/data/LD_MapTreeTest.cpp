@@ -43,14 +43,18 @@ TEST(MapTree, BlocksAreAlwaysWrittenAndTheInitialStateIsOmitted)
     EXPECT_THAT(ChunkIds(entry.SaveToBytes()), testing::ElementsAre(4, 11, 12, 21, 31, 32, 33, 41, 51));
 }
 
-TEST(MapTree, AnEncounterWrittenWithTroopZeroReadsBackAsTroopOne)
+TEST(MapTree, AnEncounterWithoutItsChunkIsTroopOneAndEveryTroopReadsBackAsWritten)
 {
     TLcfEncountItem item(1);
-    item.TroopID = 0;
+    EXPECT_EQ(item.TroopID, 1);
     EXPECT_EQ(item.SaveToBytes(), Hex("00"));
-    TLcfEncountItem read(1);
-    LoadBytes(read, item.SaveToBytes());
-    EXPECT_EQ(read.TroopID, 1);
+    for (int32_t troop : {0, 1, 2}) {
+        item.TroopID = troop;
+        TLcfEncountItem read(1);
+        read.TroopID = 9;
+        LoadBytes(read, item.SaveToBytes());
+        EXPECT_EQ(read.TroopID, troop);
+    }
 }
 
 TEST(MapTree, AStartPositionWithoutChunkOneHasPartyMapZero)

@@ -354,6 +354,18 @@ TEST(Records, TheKnockOutStateIsSpecial)
     EXPECT_EQ(knockOut.Message5, "C");
     LoadBytes(other, Hex("35 01 41  36 01 42  00"));
     EXPECT_EQ(other.Message3, "A");
+    // Colour and priority read back as written, the knock-out state's included.
+    for (int32_t value : {5, 6, 50, 100}) {
+        for (TLcfStatusItem* state : {&knockOut, &other}) {
+            state->Color = value;
+            state->Priority = value;
+            TLcfStatusItem read(state->ID);
+            LoadBytes(read, state->SaveToBytes());
+            EXPECT_EQ(read.Color, value) << state->ID;
+            EXPECT_EQ(read.Priority, value) << state->ID;
+        }
+    }
+    EXPECT_EQ(TLcfStatusItem(1).SaveToBytes(), Hex("02 01 01  05 01 01  00"));
     EXPECT_EQ(knockOut.RateOf(0), 100);
     EXPECT_EQ(knockOut.RateOf(4), 0);
     EXPECT_EQ(knockOut.RateOf(5), 0);
