@@ -332,8 +332,9 @@ void TCatalogBaseItem::LoadFresh(TStream& stream)
 {
     const TCatalogLayout& layout = Layout();
     int32_t counts[TCatalogLayout::kMaxCounts];
-    for (const TCatalogVarData& d : layout.Chunks())
-        if (d.Kind == vkCount) counts[d.CountSlot] = d.DefaultInt;
+    if (layout.CountSlots() > 0)
+        for (const TCatalogVarData& d : layout.Chunks())
+            if (d.Kind == vkCount) counts[d.CountSlot] = d.DefaultInt;
     try {
         for (;;) {
             // Inside a chunk, its end where the next id would come ends the record as the chunk
