@@ -10,6 +10,9 @@
 #include "data/LD_Player.h"
 #include "data/LD_Skill.h"
 #include "data/LD_Status.h"
+#include "support/data/FuzzRoundTrip.h"
+
+#include <memory>
 
 #include <cstddef>
 #include <cstdint>
@@ -78,16 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Exercise(database);
 
-    // What was read is written, read back and written again: the two writes agree.
-    TMemoryStream first;
-    database.SaveToStream(first);
-    first.Seek(0);
-    TDADIVEZIVTE again(false);
-    again.LoadFromStream(first);
-    TMemoryStream second;
-    again.SaveToStream(second);
-    if (first.Bytes().size() != second.Bytes().size() ||
-        !std::equal(first.Bytes().begin(), first.Bytes().end(), second.Bytes().begin()))
-        __builtin_trap();
+    TrapUnlessWritesAgree(
+        database, [] { return std::make_unique<TDADIVEZIVTE>(false); },
+        [](const TDADIVEZIVTE& d, TStream& s) { d.SaveToStream(s); }, [](TDADIVEZIVTE& d, TStream& s) { d.LoadFromStream(s); });
     return 0;
 }

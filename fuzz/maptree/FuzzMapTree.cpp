@@ -1,5 +1,8 @@
 // Fuzz target: the map-tree reader, then the tree through its lookups and walks and a write-read cycle.
 #include "data/LD_MapTree.h"
+#include "support/data/FuzzRoundTrip.h"
+
+#include <memory>
 
 #include <cstddef>
 #include <cstdint>
@@ -40,16 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Exercise(tree);
 
-    // What was read is written, read back and written again: the two writes agree.
-    TMemoryStream first;
-    tree.SaveTree(first);
-    first.Seek(0);
-    TDADIVEZIVT again;
-    again.LoadTree(first);
-    TMemoryStream second;
-    again.SaveTree(second);
-    if (first.Bytes().size() != second.Bytes().size() ||
-        !std::equal(first.Bytes().begin(), first.Bytes().end(), second.Bytes().begin()))
-        __builtin_trap();
+    TrapUnlessWritesAgree(
+        tree, [] { return std::make_unique<TDADIVEZIVT>(); },
+        [](const TDADIVEZIVT& t, TStream& s) { t.SaveTree(s); }, [](TDADIVEZIVT& t, TStream& s) { t.LoadTree(s); });
     return 0;
 }

@@ -25,8 +25,10 @@ inline bool IsLowerTile(int32_t id)
 // Upper chips 10000-10143.
 inline bool IsUpperTile(int32_t id) { return static_cast<uint32_t>(id) - 10000 < 144; }
 
-// The largest map read: its tile count (a 2048 × 2048 map; the editor makes at most 500 × 500).
-inline constexpr int64_t kMaxMapCells = int64_t{1} << 22;
+// The largest map read: its tile count (a 1024 × 1024 map, four times the area of the editor's
+// largest, 500 × 500). A layer is sized by the map even where its chunk is missing, so this bounds
+// what a small file can make the player allocate.
+inline constexpr int64_t kMaxMapCells = int64_t{1} << 20;
 
 // One tile layer: Width × Height tile IDs, row by row from the top-left corner.
 class TLcfMapLayer {

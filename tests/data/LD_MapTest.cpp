@@ -123,7 +123,7 @@ TEST(MapFile, ASizeOutsideTheLimitsFailsBeforeAnyLayerIsSized)
 {
     const struct {
         int32_t Width, Height;
-    } sizes[] = {{0, 15}, {20, 0}, {-1, 15}, {20, -2147483647 - 1}, {65536, 65536}, {2147483647, 2}, {4097, 1024}};
+    } sizes[] = {{0, 15}, {20, 0}, {-1, 15}, {20, -2147483647 - 1}, {65536, 65536}, {2147483647, 2}, {1025, 1024}, {1048577, 1}};
     for (const auto& s : sizes) {
         TLcfMap map;
         map.Width = 9;
@@ -138,8 +138,8 @@ TEST(MapFile, ASizeOutsideTheLimitsFailsBeforeAnyLayerIsSized)
         EXPECT_EQ(map.LowerLayer.Tiles.size(), 300u);
     }
     TLcfMap largest;
-    LoadMapBytes(largest, MapFile(SizedRecord(2048, 2048, {})));
-    EXPECT_EQ(largest.UpperLayer.Tiles.size(), size_t{2048} * 2048);
+    LoadMapBytes(largest, MapFile(SizedRecord(1024, 1024, {})));
+    EXPECT_EQ(largest.UpperLayer.Tiles.size(), size_t{1024} * 1024);
 }
 
 TEST(MapFile, ClearResetsEverythingTheNextMapMightNotHold)
