@@ -60,21 +60,3 @@ function(lumina_fuzz name)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
 endfunction()
-
-# lumina_fuzz_seeds(NAME [LIBS ...]): builds make_NAME_seeds from the calling folder's MakeSeeds.cpp
-# and runs it into ${CMAKE_CURRENT_BINARY_DIR}/seeds before fuzz_NAME is built.
-function(lumina_fuzz_seeds name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  add_executable(make_${name}_seeds MakeSeeds.cpp)
-  lumina_target_defaults(make_${name}_seeds)
-  target_include_directories(make_${name}_seeds PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(make_${name}_seeds PRIVATE ${ARG_LIBS})
-  set(seeds ${CMAKE_CURRENT_BINARY_DIR}/seeds)
-  add_custom_command(OUTPUT ${seeds}/.stamp
-    COMMAND make_${name}_seeds ${seeds}
-    COMMAND ${CMAKE_COMMAND} -E touch ${seeds}/.stamp
-    DEPENDS make_${name}_seeds
-    COMMENT "Writing the ${name} fuzz seeds")
-  add_custom_target(${name}_seeds DEPENDS ${seeds}/.stamp)
-  add_dependencies(fuzz_${name} ${name}_seeds)
-endfunction()
