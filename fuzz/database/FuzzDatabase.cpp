@@ -10,13 +10,11 @@
 #include "data/LD_Player.h"
 #include "data/LD_Skill.h"
 #include "data/LD_Status.h"
-#include "support/data/FuzzRoundTrip.h"
-
-#include <memory>
+#include "support/data/FuzzReader.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <memory>
 
 namespace {
 
@@ -70,19 +68,12 @@ void Exercise(const TDADIVEZIVTE& database)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TDADIVEZIVTE database;
-    TMemoryStream stream(std::span<const uint8_t>(data, size));
-    try {
-        database.LoadFromStream(stream);
-    } catch (const EReadError&) {
-        return 0;
-    } catch (const EDecodeError&) {
-        return 0;
-    }
-    Exercise(database);
-
-    TrapUnlessWritesAgree(
-        database, [] { return std::make_unique<TDADIVEZIVTE>(false); },
-        [](const TDADIVEZIVTE& d, TStream& s) { d.SaveToStream(s); }, [](TDADIVEZIVTE& d, TStream& s) { d.LoadFromStream(s); });
-    return 0;
+    // The database publishes its globals, which the exercise reads.
+    return FuzzReader(
+        data, size, [] { return std::make_unique<TDADIVEZIVTE>(); },
+        [](TDADIVEZIVTE& d, TStream& s) { d.LoadFromStream(s); }, [](const TDADIVEZIVTE& d, TStream& s) { d.SaveToStream(s); },
+        [](const TDADIVEZIVTE& d) {
+            Exercise(d);
+            return true;
+        });
 }

@@ -1,13 +1,11 @@
 // Fuzz target: the map-file reader, then the map through its layers, events, scripts and routes and
 // a write-read cycle.
 #include "data/LD_Map.h"
-#include "support/data/FuzzRoundTrip.h"
-
-#include <memory>
+#include "support/data/FuzzReader.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <memory>
 
 namespace {
 
@@ -46,21 +44,12 @@ void Exercise(const TLcfMap& map)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TLcfMap map;
-    TMemoryStream stream(std::span<const uint8_t>(data, size));
-    try {
-        map.LoadFileFromStream(stream);
-    } catch (const EReadError&) {
-        return 0;
-    } catch (const EDecodeError&) {
-        return 0;
-    }
-    Exercise(map);
-
-    // Large maps only repeat their layers; the cycle is left to the small ones, which keeps the runs fast.
-    if (int64_t{map.Width} * map.Height > (int64_t{1} << 16)) return 0;
-    TrapUnlessWritesAgree(
-        map, [] { return std::make_unique<TLcfMap>(); },
-        [](const TLcfMap& m, TStream& s) { m.SaveFileToStream(s); }, [](TLcfMap& m, TStream& s) { m.LoadFileFromStream(s); });
-    return 0;
+    return FuzzReader(
+        data, size, [] { return std::make_unique<TLcfMap>(); },
+        [](TLcfMap& m, TStream& s) { m.LoadFileFromStream(s); }, [](const TLcfMap& m, TStream& s) { m.SaveFileToStream(s); },
+        [](const TLcfMap& m) {
+            Exercise(m);
+            // Large maps only repeat their layers; the cycle is left to the small ones, which keeps the runs fast.
+            return int64_t{m.Width} * m.Height <= (int64_t{1} << 16);
+        });
 }

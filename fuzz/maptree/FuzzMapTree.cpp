@@ -1,12 +1,10 @@
 // Fuzz target: the map-tree reader, then the tree through its lookups and walks and a write-read cycle.
 #include "data/LD_MapTree.h"
-#include "support/data/FuzzRoundTrip.h"
-
-#include <memory>
+#include "support/data/FuzzReader.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <memory>
 
 namespace {
 
@@ -34,17 +32,11 @@ void Exercise(const TDADIVEZIVT& tree)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TDADIVEZIVT tree;
-    TMemoryStream stream(std::span<const uint8_t>(data, size));
-    try {
-        tree.LoadTree(stream);
-    } catch (const std::runtime_error&) {
-        return 0;  // a read error, invalid data or "Mappa invalida."
-    }
-    Exercise(tree);
-
-    TrapUnlessWritesAgree(
-        tree, [] { return std::make_unique<TDADIVEZIVT>(); },
-        [](const TDADIVEZIVT& t, TStream& s) { t.SaveTree(s); }, [](TDADIVEZIVT& t, TStream& s) { t.LoadTree(s); });
-    return 0;
+    return FuzzReader(
+        data, size, [] { return std::make_unique<TDADIVEZIVT>(); }, [](TDADIVEZIVT& t, TStream& s) { t.LoadTree(s); },
+        [](const TDADIVEZIVT& t, TStream& s) { t.SaveTree(s); },
+        [](const TDADIVEZIVT& t) {
+            Exercise(t);
+            return true;
+        });
 }
