@@ -1,9 +1,20 @@
 // Fuzz target: the database reader, then the loaded data through its accessors and a write-read cycle.
 #include "data/DataBaseObj.h"
+#include "data/LD_Animation.h"
+#include "data/LD_Attrib.h"
+#include "data/LD_CmnEvent.h"
+#include "data/LD_Item.h"
+#include "data/LD_Job.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_Monster.h"
+#include "data/LD_Player.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Status.h"
+#include "support/data/FuzzReader.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <memory>
 
 namespace {
 
@@ -30,6 +41,27 @@ void Exercise(const TDADIVEZIVTE& database)
     for (const TLcfChipSetItem& item : *LcfChipSet)
         for (int tile : {-1, 0, 2999, 3149, 4599, 5143, 5144, 10000, 10143, 65535})
             sum += static_cast<unsigned>(item.TileTerrain(tile) + item.TileLowerFlags(tile) + item.TileUpperFlags(tile));
+    for (const TLcfPlayerItem& actor : *LcfPlayer) {
+        for (int k = -1; k <= TLcfGrowthItem::kCurves; ++k) sum += static_cast<unsigned>(actor.CurveValue(k, 50));
+        for (int i = -1; i <= TLcfGrowthItem::kBattleCommands; ++i) sum += static_cast<unsigned>(actor.BattleCommandAt(i));
+        for (int id = -1; id <= static_cast<int>(actor.StateRanks.size()) + 1; ++id) sum += actor.StateRankOf(id);
+        for (int slot = -1; slot <= TLcfPlayerItem::kEquipSlots; ++slot) sum += actor.InitialEquipmentAt(slot);
+    }
+    for (const TLcfItemItem& item : *LcfItem) {
+        sum += static_cast<unsigned>(item.EquipSlot());
+        for (int id = -1; id <= static_cast<int>(item.ActorSet.size()) + 1; ++id) sum += item.ActorAllowed(id);
+        for (int id = -1; id <= static_cast<int>(item.ClassSet.size()) + 1; ++id) sum += item.ClassAllowed(id);
+    }
+    for (const TLcfMonsterItem& enemy : *LcfMonster)
+        for (int id = -1; id <= static_cast<int>(enemy.StateRanks.size()) + 1; ++id) sum += enemy.StateRankOf(id);
+    for (const TLcfMonGroupItem& troop : *LcfMonGroup)
+        for (const TLcfBattleEventPageItem& page : troop.Pages)
+            for (int i = 0; i < page.Script.Count(); ++i) sum += static_cast<unsigned>(page.Script[i].Arg(i));
+    for (const TLcfStatusItem& state : *LcfStatus)
+        for (int rank = -1; rank <= 5; ++rank) sum += static_cast<unsigned>(state.RateOf(rank));
+    for (const TLcfCommonEventItem& event : *LcfCommonEvent)
+        for (int i = 0; i < event.Script.Count(); ++i) sum += static_cast<unsigned>(event.Script[i].Text().size());
+    for (const TLcfAnimation2Item& set : *LcfAnimation2) sum += static_cast<unsigned>(set.Poses.Count());
     volatile unsigned sink = sum;
     (void)sink;
     (void)database;
@@ -39,25 +71,12 @@ void Exercise(const TDADIVEZIVTE& database)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TDADIVEZIVTE database;
-    TMemoryStream stream(std::span<const uint8_t>(data, size));
-    try {
-        database.LoadFromStream(stream);
-    } catch (const EReadError&) {
-        return 0;
-    }
-    Exercise(database);
-
-    // What was read is written, read back and written again: the two writes agree.
-    TMemoryStream first;
-    database.SaveToStream(first);
-    first.Seek(0);
-    TDADIVEZIVTE again(false);
-    again.LoadFromStream(first);
-    TMemoryStream second;
-    again.SaveToStream(second);
-    if (first.Bytes().size() != second.Bytes().size() ||
-        !std::equal(first.Bytes().begin(), first.Bytes().end(), second.Bytes().begin()))
-        __builtin_trap();
-    return 0;
+    // The database publishes its globals, which the exercise reads.
+    return FuzzReader(
+        data, size, [] { return std::make_unique<TDADIVEZIVTE>(); },
+        [](TDADIVEZIVTE& d, TStream& s) { d.LoadFromStream(s); }, [](const TDADIVEZIVTE& d, TStream& s) { d.SaveToStream(s); },
+        [](const TDADIVEZIVTE& d) {
+            Exercise(d);
+            return true;
+        });
 }

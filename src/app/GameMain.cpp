@@ -1,6 +1,8 @@
 // The main form: start-up, process-wide objects, the main loop, the reset sequence and shutdown.
 #include "app/GameMain.h"
 
+#include "app/GameCheck.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/FileIndex.h"
 #include "platform/IniFile.h"
@@ -96,6 +98,10 @@ TFormLcfGameMain::~TFormLcfGameMain()
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) it->reset();
     gameState_.reset();
     database_.reset();
+    if (CurrentMap == currentMap_.get()) CurrentMap = nullptr;
+    currentMap_.reset();
+    if (MapTree == mapTree_.get()) MapTree = nullptr;
+    mapTree_.reset();
     if (draw_) draw_->OnInputEvent = nullptr;
     input_.reset();
     if (draw_) draw_->MovieSound = nullptr;
@@ -125,6 +131,11 @@ void TFormLcfGameMain::FormShow()
         MultiInput = input_.get();
         draw_->OnInputEvent = [this](const TPlatformEvent& e) { input_->HandleEvent(e, draw_->Keys()); };
     }
+    mapTree_ = std::make_unique<TDADIVEZIVT>();
+    MapTree = mapTree_.get();
+    currentMap_ = std::make_unique<TLcfMap>();
+    CurrentMap = currentMap_.get();
+    mapTree_->LoadMapTree();
     database_ = std::make_unique<TDADIVEZIVTE>();
     database_->LoadDatabase();
     gameState_ = std::make_unique<TLcfgSaveData>();
@@ -315,12 +326,13 @@ int RunProgram(const std::vector<std::string>& args)
         settings.Load();
         p.CodePage = o.CodePage.value_or(settings.ReadInteger("Lumina3", "Encoding", 932) == 1252 ? 1252 : 932);
     }
-    EnableMessageBoxes(!o.Headless);
+    EnableMessageBoxes(!o.Headless && !o.Check);
 
     if (!IsDirectory(p.GameDir)) {
         std::cerr << "lumina: game directory not found: " << p.GameDir << "\n";
         return 2;
     }
+    if (o.Check) return RunGameCheck(p.GameDir, std::cout);
     // Without the run-time package, only a game that carries all its assets can run.
     if (!IsFullPackage() && GetRuntimePackagePath().empty()) {
         ShowMessageBox("Lumina 3", kMissingPackage, TMessageIcon::Information);

@@ -5,6 +5,8 @@
 #include "app/LS_Base.h"
 #include "audio/Harmony.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "graphics/DuvizaDraw.h"
 #include "input/MultiInput.h"
 #include "platform/CommandLine.h"
@@ -71,6 +73,8 @@ private:
     // Process-wide objects, declared in creation order so that they are destroyed in reverse.
     std::unique_ptr<THarmony> harmony_;
     std::unique_ptr<TMultiInput> input_;
+    std::unique_ptr<TDADIVEZIVT> mapTree_;
+    std::unique_ptr<TLcfMap> currentMap_;
     std::unique_ptr<TDADIVEZIVTE> database_;
     std::unique_ptr<TLcfgSaveData> gameState_;
     std::array<std::unique_ptr<TLcfScene>, 9> scenes_;

@@ -325,10 +325,16 @@ void TCatalogBaseItem::Assign(const TCatalogBaseItem& source)
 void TCatalogBaseItem::LoadFromStream(TStream& stream)
 {
     Clear();
+    LoadFresh(stream);
+}
+
+void TCatalogBaseItem::LoadFresh(TStream& stream)
+{
     const TCatalogLayout& layout = Layout();
     int32_t counts[TCatalogLayout::kMaxCounts];
-    for (const TCatalogVarData& d : layout.Chunks())
-        if (d.Kind == vkCount) counts[d.CountSlot] = d.DefaultInt;
+    if (layout.CountSlots() > 0)
+        for (const TCatalogVarData& d : layout.Chunks())
+            if (d.Kind == vkCount) counts[d.CountSlot] = d.DefaultInt;
     try {
         for (;;) {
             // Inside a chunk, its end where the next id would come ends the record as the chunk
@@ -370,8 +376,8 @@ std::vector<uint8_t> TCatalogBaseItem::CopyToClipboard() const { return MakeBloc
 
 // ---- TCatalog ----
 
-TCatalog::TCatalog(TItemFactory factory, std::string lookupMessage)
-    : factory_(factory), lookupMessage_(std::move(lookupMessage))
+TCatalog::TCatalog(TItemFactory factory, const char* lookupMessage)
+    : factory_(factory), lookupMessage_(lookupMessage ? lookupMessage : "")
 {
 }
 
@@ -476,7 +482,8 @@ void TCatalog::LoadFromStream(TStream& stream)
             // Items are kept in reading order here and put in ID order once at the end, so that a
             // list in descending order costs no more than an ascending one.
             items_.push_back(factory_(id));
-            LoadItem(Count() - 1, stream);
+            // A new item is in its initial state already: no second Clear.
+            items_.back()->LoadFresh(stream);
         }
         if (!ordered) {
             std::stable_sort(items_.begin(), items_.end(),

@@ -177,6 +177,9 @@ public:
     // read so far are kept.
     void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream) const override;
+    // LoadFromStream of a record that is still in its initial state (a list's new item): the chunks
+    // without clearing first. Records whose load does more than read chunks override it.
+    virtual void LoadFresh(TStream& stream);
 
     // The clipboard block: 32-bit byte size, 32-bit item count (1), then the record stream.
     // Pasting returns false when `block` holds no well-formed block.
@@ -202,7 +205,8 @@ public:
     // Makes an item of the list's class with that ID, in its initial state.
     using TItemFactory = std::unique_ptr<TCatalogItem> (*)(int32_t id);
 
-    TCatalog(TItemFactory factory, std::string lookupMessage);
+    // `lookupMessage` is a text that lives as long as the program (a literal).
+    TCatalog(TItemFactory factory, const char* lookupMessage);
 
     void Clear() override;
     int Count() const { return static_cast<int>(items_.size()); }
@@ -222,7 +226,7 @@ public:
     // Strict lookups: the item, or std::runtime_error with the list's own message.
     TCatalogItem& ByIndex(int index) const;
     TCatalogItem& ByID(int32_t id) const;
-    const std::string& LookupMessage() const { return lookupMessage_; }
+    const char* LookupMessage() const { return lookupMessage_; }
 
     virtual void LoadItem(int index, TStream& stream);
     virtual void SaveItem(int index, TStream& stream) const;
@@ -247,7 +251,7 @@ private:
     size_t LowerBound(int32_t id) const;
 
     TItemFactory factory_;
-    std::string lookupMessage_;
+    const char* lookupMessage_;
     std::vector<std::unique_ptr<TCatalogItem>> items_;
 };
 
@@ -255,7 +259,7 @@ private:
 template <class TItem>
 class TCatalogOf : public TCatalog {
 public:
-    explicit TCatalogOf(std::string lookupMessage = {}) : TCatalog(&Create, std::move(lookupMessage)) {}
+    explicit TCatalogOf(const char* lookupMessage = "") : TCatalog(&Create, lookupMessage) {}
 
     TItem* Items(int index) const { return static_cast<TItem*>(TCatalog::Items(index)); }
     TItem* Find(int32_t id) const { return static_cast<TItem*>(TCatalog::Find(id)); }

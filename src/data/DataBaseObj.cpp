@@ -1,6 +1,19 @@
 // The database object and its file, the system record and its music, sound and battle-test records.
 #include "data/DataBaseObj.h"
 
+#include "data/LD_Animation.h"
+#include "data/LD_Attrib.h"
+#include "data/LD_Battle.h"
+#include "data/LD_CmnEvent.h"
+#include "data/LD_Ground.h"
+#include "data/LD_Item.h"
+#include "data/LD_Job.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_Monster.h"
+#include "data/LD_Player.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Status.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/FileIndex.h"
 #include "platform/Process.h"
@@ -204,52 +217,88 @@ uint16_t TLcfSystem::MenuCommand(int index) const { return EntryAt(MenuCommands,
 
 TDADIVEZIVTE::TDADIVEZIVTE(bool setGlobals)
     : setGlobals_(setGlobals),
+      actors_(std::make_unique<TLcfPlayer>()),
+      classes_(std::make_unique<TLcfJob>()),
+      skills_(std::make_unique<TLcfSkill>()),
+      items_(std::make_unique<TLcfItem>()),
+      enemies_(std::make_unique<TLcfMonster>()),
+      troops_(std::make_unique<TLcfMonGroup>()),
+      terrains_(std::make_unique<TLcfGround>()),
+      attributes_(std::make_unique<TLcfAttrib>()),
+      states_(std::make_unique<TLcfStatus>()),
+      animations_(std::make_unique<TLcfAnimation>()),
       chipSets_(std::make_unique<TLcfChipSet>()),
       vocabulary_(std::make_unique<TLcfVocabulary>()),
       system_(std::make_unique<TLcfSystem>()),
       switches_(std::make_unique<TLcfSwitch>()),
-      variables_(std::make_unique<TLcfVariable>())
+      variables_(std::make_unique<TLcfVariable>()),
+      commonEvents_(std::make_unique<TLcfCommonEvent>()),
+      battlerAnimations_(std::make_unique<TLcfAnimation2>()),
+      battle_(std::make_unique<TLcfBattle>())
 {
-    // The sections in the order their globals are created. The lists of actors, classes, skills,
-    // items, enemies, troops, terrains, attributes, states, animations, common events, battler
-    // animations and battle settings join here with their record classes; until then their
-    // sections are skipped by length.
+    // The sections in the order their globals are created.
     sections_ = {
-        {11, nullptr, nullptr},             // LcfPlayer
-        {30, nullptr, nullptr},             // LcfJob
-        {12, nullptr, nullptr},             // LcfSkill
-        {13, nullptr, nullptr},             // LcfItem
-        {14, nullptr, nullptr},             // LcfMonster
-        {15, nullptr, nullptr},             // LcfMonGroup
-        {16, nullptr, nullptr},             // LcfGround
-        {17, nullptr, nullptr},             // LcfAttrib
-        {18, nullptr, nullptr},             // LcfStatus
-        {19, nullptr, nullptr},             // LcfAnimation
-        {20, chipSets_.get(), nullptr},     // LcfChipSet
-        {21, nullptr, vocabulary_.get()},   // LcfVocabulary
-        {22, nullptr, system_.get()},       // LcfSystem
-        {23, switches_.get(), nullptr},     // LcfSwitch
-        {24, variables_.get(), nullptr},    // LcfVariable
-        {25, nullptr, nullptr},             // LcfCommonEvent
-        {32, nullptr, nullptr},             // LcfAnimation2
-        {29, nullptr, nullptr},             // LcfBattle
+        {11, actors_.get(), nullptr},             // LcfPlayer
+        {30, classes_.get(), nullptr},            // LcfJob
+        {12, skills_.get(), nullptr},             // LcfSkill
+        {13, items_.get(), nullptr},              // LcfItem
+        {14, enemies_.get(), nullptr},            // LcfMonster
+        {15, troops_.get(), nullptr},             // LcfMonGroup
+        {16, terrains_.get(), nullptr},           // LcfGround
+        {17, attributes_.get(), nullptr},         // LcfAttrib
+        {18, states_.get(), nullptr},             // LcfStatus
+        {19, animations_.get(), nullptr},         // LcfAnimation
+        {20, chipSets_.get(), nullptr},           // LcfChipSet
+        {21, nullptr, vocabulary_.get()},         // LcfVocabulary
+        {22, nullptr, system_.get()},             // LcfSystem
+        {23, switches_.get(), nullptr},           // LcfSwitch
+        {24, variables_.get(), nullptr},          // LcfVariable
+        {25, commonEvents_.get(), nullptr},       // LcfCommonEvent
+        {32, battlerAnimations_.get(), nullptr},  // LcfAnimation2
+        {29, nullptr, battle_.get()},             // LcfBattle
     };
     Publish(Database, this, setGlobals_);
+    Publish(LcfPlayer, actors_.get(), setGlobals_);
+    Publish(LcfJob, classes_.get(), setGlobals_);
+    Publish(LcfSkill, skills_.get(), setGlobals_);
+    Publish(LcfItem, items_.get(), setGlobals_);
+    Publish(LcfMonster, enemies_.get(), setGlobals_);
+    Publish(LcfMonGroup, troops_.get(), setGlobals_);
+    Publish(LcfGround, terrains_.get(), setGlobals_);
+    Publish(LcfAttrib, attributes_.get(), setGlobals_);
+    Publish(LcfStatus, states_.get(), setGlobals_);
+    Publish(LcfAnimation, animations_.get(), setGlobals_);
     Publish(LcfChipSet, chipSets_.get(), setGlobals_);
     Publish(LcfVocabulary, vocabulary_.get(), setGlobals_);
     Publish(LcfSystem, system_.get(), setGlobals_);
     Publish(LcfSwitch, switches_.get(), setGlobals_);
     Publish(LcfVariable, variables_.get(), setGlobals_);
+    Publish(LcfCommonEvent, commonEvents_.get(), setGlobals_);
+    Publish(LcfAnimation2, battlerAnimations_.get(), setGlobals_);
+    Publish(LcfBattle, battle_.get(), setGlobals_);
     ResetDatabase();
 }
 
 TDADIVEZIVTE::~TDADIVEZIVTE()
 {
+    Withdraw(LcfBattle, battle_.get());
+    Withdraw(LcfAnimation2, battlerAnimations_.get());
+    Withdraw(LcfCommonEvent, commonEvents_.get());
     Withdraw(LcfVariable, variables_.get());
     Withdraw(LcfSwitch, switches_.get());
     Withdraw(LcfSystem, system_.get());
     Withdraw(LcfVocabulary, vocabulary_.get());
     Withdraw(LcfChipSet, chipSets_.get());
+    Withdraw(LcfAnimation, animations_.get());
+    Withdraw(LcfStatus, states_.get());
+    Withdraw(LcfAttrib, attributes_.get());
+    Withdraw(LcfGround, terrains_.get());
+    Withdraw(LcfMonGroup, troops_.get());
+    Withdraw(LcfMonster, enemies_.get());
+    Withdraw(LcfItem, items_.get());
+    Withdraw(LcfSkill, skills_.get());
+    Withdraw(LcfJob, classes_.get());
+    Withdraw(LcfPlayer, actors_.get());
     Withdraw(Database, this);
 }
 

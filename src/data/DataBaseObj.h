@@ -157,6 +157,20 @@ public:
     bool FlipBattleAnimations = false;
 };
 
+class TLcfPlayer;
+class TLcfJob;
+class TLcfSkill;
+class TLcfItem;
+class TLcfMonster;
+class TLcfMonGroup;
+class TLcfGround;
+class TLcfAttrib;
+class TLcfStatus;
+class TLcfAnimation;
+class TLcfCommonEvent;
+class TLcfAnimation2;
+class TLcfBattle;
+
 // The database: one global list or record per kind of data, loaded once from LUMINA.ldb.
 class TDADIVEZIVTE {
 public:
@@ -180,6 +194,16 @@ public:
     // Counts the write in the system record's SaveCount, then writes the file.
     void SaveToFile(const std::string& path);
 
+    TLcfPlayer& Actors() { return *actors_; }
+    TLcfJob& Classes() { return *classes_; }
+    TLcfSkill& Skills() { return *skills_; }
+    TLcfItem& Items() { return *items_; }
+    TLcfMonster& Enemies() { return *enemies_; }
+    TLcfMonGroup& Troops() { return *troops_; }
+    TLcfGround& Terrains() { return *terrains_; }
+    TLcfAttrib& Attributes() { return *attributes_; }
+    TLcfStatus& States() { return *states_; }
+    TLcfAnimation& Animations() { return *animations_; }
     TLcfChipSet& ChipSets() { return *chipSets_; }
     const TLcfChipSet& ChipSets() const { return *chipSets_; }
     TLcfVocabulary& Vocabulary() { return *vocabulary_; }
@@ -187,6 +211,9 @@ public:
     const TLcfSystem& System() const { return *system_; }
     TLcfSwitch& Switches() { return *switches_; }
     TLcfVariable& Variables() { return *variables_; }
+    TLcfCommonEvent& CommonEvents() { return *commonEvents_; }
+    TLcfAnimation2& BattlerAnimations() { return *battlerAnimations_; }
+    TLcfBattle& Battle() { return *battle_; }
 
 private:
     // A file section and the object that holds it (null: not read yet, skipped by its length).
@@ -198,11 +225,24 @@ private:
 
     bool setGlobals_;
     // The globals, declared in creation order so that they are destroyed in reverse.
+    std::unique_ptr<TLcfPlayer> actors_;
+    std::unique_ptr<TLcfJob> classes_;
+    std::unique_ptr<TLcfSkill> skills_;
+    std::unique_ptr<TLcfItem> items_;
+    std::unique_ptr<TLcfMonster> enemies_;
+    std::unique_ptr<TLcfMonGroup> troops_;
+    std::unique_ptr<TLcfGround> terrains_;
+    std::unique_ptr<TLcfAttrib> attributes_;
+    std::unique_ptr<TLcfStatus> states_;
+    std::unique_ptr<TLcfAnimation> animations_;
     std::unique_ptr<TLcfChipSet> chipSets_;
     std::unique_ptr<TLcfVocabulary> vocabulary_;
     std::unique_ptr<TLcfSystem> system_;
     std::unique_ptr<TLcfSwitch> switches_;
     std::unique_ptr<TLcfVariable> variables_;
+    std::unique_ptr<TLcfCommonEvent> commonEvents_;
+    std::unique_ptr<TLcfAnimation2> battlerAnimations_;
+    std::unique_ptr<TLcfBattle> battle_;
     std::vector<TSection> sections_;  // in creation order
 };
 

@@ -39,6 +39,19 @@ void TStream::Skip(int64_t count)
     Seek(Position() + count);
 }
 
+std::span<const uint8_t> TStream::ReadView(size_t count, std::vector<uint8_t>& scratch)
+{
+    if (next_ <= limit_ && static_cast<size_t>(limit_ - next_) >= count) {
+        const std::span<const uint8_t> view(next_, count);
+        next_ += count;
+        return view;
+    }
+    if (static_cast<int64_t>(count) > Remaining()) throw EReadError();
+    scratch.resize(count);
+    ReadBuffer(scratch.data(), count);
+    return scratch;
+}
+
 uint8_t TStream::ReadByteSlow() { throw EReadError(); }
 
 void TStream::ReadBufferSlow(void*, size_t) { throw EReadError(); }
@@ -278,6 +291,24 @@ void WriteBerInteger(TStream& stream, int32_t value, bool withLength)
         bytes[n++] = b;
     }
     stream.Write(bytes, static_cast<size_t>(n));
+}
+
+void AppendBerInteger(std::vector<uint8_t>& out, int32_t value)
+{
+    const uint32_t v = static_cast<uint32_t>(value);
+    for (int i = BerIntegerSize(value) - 1; i >= 0; --i) {
+        uint8_t b = static_cast<uint8_t>((v >> (7 * i)) & 0x7Fu);
+        if (i > 0) b |= 0x80u;
+        out.push_back(b);
+    }
+}
+
+void AppendBerString(std::vector<uint8_t>& out, std::string_view text)
+{
+    if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        throw EWriteError("String too long to write");
+    AppendBerInteger(out, static_cast<int32_t>(text.size()));
+    out.insert(out.end(), text.begin(), text.end());
 }
 
 void ReadBerString(TStream& stream, std::string& out)

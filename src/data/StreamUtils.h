@@ -29,6 +29,14 @@ public:
 
 inline constexpr char kStreamReadError[] = "Stream read error";
 
+// A packed block (an event script, a move route) whose bytes end in the middle of an entry. It is
+// not a chunk that ran out, so it is not an EReadError: it passes through the records that nest the
+// block and the file fails to load.
+class EDecodeError : public std::runtime_error {
+public:
+    EDecodeError() : std::runtime_error(kStreamReadError) {}
+};
+
 // A seekable byte stream. Reads never pass ReadEnd(): the smaller of the size and the current bound
 // (see TStreamBound); a read that would raises EReadError and consumes nothing. Single bytes and short
 // runs are read through an inline window that derived classes keep pointing into their data.
@@ -51,6 +59,10 @@ public:
     void ReadBuffer(void* data, size_t count);
     // Moves `count` bytes ahead within the readable data, or EReadError.
     void Skip(int64_t count);
+    // The next `count` bytes, consumed: a view of the stream's own window where they lie in it (a
+    // memory stream), else a copy in `scratch`. Valid until the next operation on the stream or
+    // `scratch`. EReadError with nothing consumed when fewer bytes remain.
+    std::span<const uint8_t> ReadView(size_t count, std::vector<uint8_t>& scratch);
     void WriteBuffer(std::span<const uint8_t> bytes) { Write(bytes.data(), bytes.size()); }
     void WriteByte(uint8_t b) { Write(&b, 1); }
 
@@ -159,6 +171,42 @@ private:
 
 // The number of bytes of the BER encoding of `value` (1 to 5).
 int BerIntegerSize(int32_t value);
+
+// BER integers and strings read from a packed block in memory; running out raises EDecodeError.
+class TBerReader {
+public:
+    explicit TBerReader(std::span<const uint8_t> bytes) : next_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+    bool AtEnd() const { return next_ == end_; }
+    size_t Remaining() const { return static_cast<size_t>(end_ - next_); }
+    int32_t Integer()
+    {
+        uint32_t acc = 0;
+        for (;;) {
+            if (next_ == end_) throw EDecodeError();
+            const uint8_t b = *next_++;
+            acc = (acc << 7) | (b & 0x7Fu);
+            if (!(b & 0x80u)) return static_cast<int32_t>(acc);
+        }
+    }
+    // A BER length, then that many bytes; a length beyond the remaining bytes raises EDecodeError.
+    std::string_view Text()
+    {
+        const int32_t length = Integer();
+        if (length < 0 || static_cast<size_t>(length) > Remaining()) throw EDecodeError();
+        const std::string_view text(reinterpret_cast<const char*>(next_), static_cast<size_t>(length));
+        next_ += length;
+        return text;
+    }
+
+private:
+    const uint8_t* next_;
+    const uint8_t* end_;
+};
+
+// BER integers and strings appended to a packed block.
+void AppendBerInteger(std::vector<uint8_t>& out, int32_t value);
+void AppendBerString(std::vector<uint8_t>& out, std::string_view text);
 inline int32_t ReadBerInteger(TStream& stream)
 {
     uint32_t acc = 0;

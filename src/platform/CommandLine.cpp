@@ -61,6 +61,8 @@ TCommandLineResult ParseCommandLine(const std::vector<std::string>& args)
     app.add_flag("--hide-title", hideTitle, "Skip the title screen");
     app.add_option("--battle-test", battleTest, "Battle test: TROOP BACKDROP CONDITION TERRAIN")->expected(4);
     app.add_flag("--headless", o.Headless, "No window, no audio device, no waiting between frames");
+    app.add_flag("--check", o.Check,
+                 "Load the game's data files, report each failure with its file, exit 0 only when all load");
     app.add_option("--frames", o.Frames, "End after N frames")->check(CLI::NonNegativeNumber);
     app.add_option("--input", o.InputScript, "Scripted input: lines 'FRAME: KEY, KEY'")->check(CLI::ExistingFile);
     app.add_option("--screenshot", shots, "FRAME:PATH: the screen as presented at the end of FRAME, as PNG");

@@ -19,6 +19,7 @@ struct TLaunchOptions {
     std::string RuntimePackage;          // --rtp
     int Scale = 2;                       // picture factor of the zoomed screen
     bool Headless = false;
+    bool Check = false;                  // load the game's files and report what fails; no window
     int64_t Frames = -1;                 // -1: no limit
     std::string InputScript;
     std::vector<TScreenshotRequest> Screenshots;

@@ -52,7 +52,7 @@ protected:
     {
         Process() = TProcessValues{};
         Process().GameDir = game.Path();
-        TDatabaseBuilder().WriteTo(game.Path());
+        WriteGameData(game.Path(), TDatabaseBuilder());
         Process().Arguments = std::move(keywords);
         TLaunchOptions o;
         o.Headless = true;

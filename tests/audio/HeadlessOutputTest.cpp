@@ -46,7 +46,7 @@ protected:
     // Runs the player for `frames` frames with `music` playing from the title on; the output file.
     std::string Run(const std::string& music, int64_t frames, const std::string& name)
     {
-        TDatabaseBuilder().WriteTo(game.Path());
+        WriteGameData(game.Path(), TDatabaseBuilder());
         Process() = TProcessValues{};
         Process().GameDir = game.Path();
         TLaunchOptions o;

@@ -224,11 +224,11 @@ TEST_F(DatabaseFile, LoadsWhatTheBuilderWrote)
     EXPECT_EQ(std::vector<uint8_t>(again.Bytes().begin(), again.Bytes().end()), sample.Bytes());
 }
 
-TEST_F(DatabaseFile, SectionsNotReadYetAreSkippedByTheirLength)
+TEST_F(DatabaseFile, SectionsNotReadAreSkippedByTheirLength)
 {
     TDatabaseBuilder b;
     b.NameSwitches(2);
-    for (int32_t id : {11, 12, 20, 25, 26, 27, 28, 29, 31, 32, 33, 0, 999, 100000})
+    for (int32_t id : {20, 26, 27, 28, 31, 33, 0, 999, 100000})
         b.RawSection(id, Hex("05 FF FF 00 01 02"));
     b.RawSection(24, Hex("01 03 01 02 41 42 00"));
     Load(b.Bytes());

@@ -26,7 +26,7 @@ protected:
     }
     std::string Game()
     {
-        TDatabaseBuilder().WriteTo(game.Path());
+        WriteGameData(game.Path(), TDatabaseBuilder());
         game.Write("LUMINA.ini", "[LUMINA]\nFullPackageFlag=1\n");
         return game.Path();
     }

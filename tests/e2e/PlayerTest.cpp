@@ -17,8 +17,8 @@ using test::TProcessResult;
 
 class Player : public testing::Test {
 protected:
-    // Every game of these runs has a database; what they test comes before or beside it.
-    void SetUp() override { TDatabaseBuilder().WriteTo(game.Path()); }
+    // Every game of these runs has its data files; what they test comes before or beside them.
+    void SetUp() override { WriteGameData(game.Path(), TDatabaseBuilder()); }
 
     // Runs the player with a private home, so that no real settings are read or written.
     TProcessResult Run(std::vector<std::string> args)

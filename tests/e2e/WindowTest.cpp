@@ -25,7 +25,7 @@ protected:
         if (!xvfb.Ok()) GTEST_SKIP() << "no X server for window tests: " << xvfb.Why();
         if (!test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
         game.Write("LUMINA.ini", "[LUMINA]\nFullPackageFlag=1\n");
-        TDatabaseBuilder().WriteTo(game.Path());
+        WriteGameData(game.Path(), TDatabaseBuilder());
     }
 
     test::TEnvironment Env() const

@@ -41,15 +41,28 @@ private:
 };
 
 // Every record class with values away from its defaults: a system record with party, menu, music,
-// sounds, transitions and a battle-test party, a full vocabulary, and switch and variable names.
+// sounds, transitions and a battle-test party, a full vocabulary, switch and variable names, and
+// every list filled (actors, classes, skills, items, enemies, troops with battle pages, terrains,
+// attributes, states, battle animations, common events with scripts, battler animation sets and the
+// battle settings).
 TDatabaseBuilder SampleDatabase();
+
+// Fills the record lists of `b` (everything but the system record, vocabulary and names).
+void FillEveryList(TDatabaseBuilder& b);
+
+// A database whose common events are `count` events of `lines` script lines each.
+TDatabaseBuilder CommonEventDatabase(int count, int lines);
 
 // Thousands of records per list (switch and variable names, battle-test party) and a full
 // vocabulary: the database of a large game.
 TDatabaseBuilder LargeDatabase(int recordsPerList);
 
+// The data files of a game: the builder's LUMINA.ldb, a map tree with one map whose start position
+// it is, and that map's file.
+void WriteGameData(const std::string& dir, const TDatabaseBuilder& database);
+
 // A game folder that starts without a run-time package: LUMINA.ini with FullPackageFlag=1 and the
-// builder's LUMINA.ldb.
+// data files of WriteGameData.
 void WriteMinimalGame(const std::string& dir, const TDatabaseBuilder& database);
 
 }  // namespace lumina

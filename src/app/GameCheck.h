@@ -1,0 +1,54 @@
+// The check of a game directory (`lumina --check`): every data file is loaded, and each failure is
+// reported with its file; nothing is shown or played.
+#pragma once
+
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumina {
+
+struct TCheckFailure {
+    std::string File;  // relative to the game directory
+    std::string Message;
+
+    bool operator==(const TCheckFailure&) const = default;
+};
+
+// What the checkers share: the game directory, what loaded so far, and the failures found.
+struct TGameCheck {
+    std::string GameDir;  // ending in '/'
+    std::unique_ptr<TDADIVEZIVTE> Database;  // null until loaded, and when it failed to load
+    std::unique_ptr<TDADIVEZIVT> MapTree;    // likewise
+    std::vector<TCheckFailure> Failures;
+
+    void Fail(std::string file, std::string message);
+    // The entry of `name` in the game directory ignoring letter case, or `name` itself.
+    std::string FileName(const std::string& name) const;
+};
+
+// The checks, in order. Game checks run once; map checks run for every map file of the tree that
+// loads. Checks of the assets the data names join these lists.
+struct TGameCheckers {
+    std::vector<std::function<void(TGameCheck&)>> Game;
+    std::vector<std::function<void(TGameCheck&, int32_t mapId, const TLcfMap&)>> Map;
+};
+
+// The database, the map tree and the map file of every map the tree names.
+TGameCheckers DefaultGameCheckers();
+
+// Runs the checkers on `gameDir` (ending in '/'); the failures in the order found.
+std::vector<TCheckFailure> CheckGame(const std::string& gameDir, const TGameCheckers& checkers);
+
+// The command: one line "FILE: MESSAGE" per failure on `out`, then a summary; 0 when everything
+// loads, 1 otherwise.
+int RunGameCheck(const std::string& gameDir, std::ostream& out);
+
+}  // namespace lumina

@@ -1,0 +1,163 @@
+// Map files Map%.4d.lmu: the map record with its size, tile set, scrolling, panorama, random
+// generator settings, the two tile layers and the events, and the reused current map.
+#pragma once
+
+#include "data/Catalog.h"
+#include "data/LD_Event.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lumina {
+
+// Tile IDs a layer may hold; anything else is replaced by the layer's base tile when a map is read.
+inline constexpr uint16_t kLowerBaseTile = 0;
+inline constexpr uint16_t kUpperBaseTile = 10000;
+// Water 0-2999, animated 3000-3149, autotiles 4000-4599, lower chips 5000-5143.
+inline bool IsLowerTile(int32_t id)
+{
+    const uint32_t u = static_cast<uint32_t>(id);
+    return u < 3150 || u - 4000 < 600 || u - 5000 < 144;
+}
+// Upper chips 10000-10143.
+inline bool IsUpperTile(int32_t id) { return static_cast<uint32_t>(id) - 10000 < 144; }
+
+// The largest map read: its tile count (a 1024 × 1024 map, four times the area of the editor's
+// largest, 500 × 500). A layer is sized by the map even where its chunk is missing, so this bounds
+// what a small file can make the player allocate.
+inline constexpr int64_t kMaxMapCells = int64_t{1} << 20;
+
+// One tile layer: Width × Height tile IDs, row by row from the top-left corner.
+class TLcfMapLayer {
+public:
+    explicit TLcfMapLayer(uint16_t baseTile) : BaseTile(baseTile), Pen(baseTile) { ResetLayer(); }
+
+    // 20 × 15 filled with the base tile.
+    void ResetLayer();
+    // The overlapping part keeps its tiles; new cells get the base tile.
+    void ResizeLayer(int32_t width, int32_t height);
+    // The tile at (x, y), wrapped into the layer along the wrapping directions; -1 outside.
+    int32_t GetTile(int32_t x, int32_t y) const;
+    // Ignored outside the layer.
+    void SetTile(int32_t x, int32_t y, uint16_t id);
+
+    int32_t Width = 20;
+    int32_t Height = 15;
+    bool WrapH = false;
+    bool WrapV = false;
+    uint16_t BaseTile;
+    uint16_t Pen;  // the tile the autotile painter places
+    std::vector<uint16_t> Tiles;
+};
+
+// A record that is read from and written to a file of its own.
+class TLcfBaseMapUnit : public TCatalogItem {
+public:
+    virtual void LoadFromFile(const std::string& path) = 0;
+    virtual void SaveToFile(const std::string& path) const = 0;
+
+protected:
+    using TCatalogItem::TCatalogItem;
+};
+
+// Scroll types: bit 1 the map wraps vertically, bit 2 horizontally.
+enum TMapScrollType : uint8_t {
+    stNone = 0,
+    stVertical = 1,
+    stHorizontal = 2,
+    stBoth = 3,
+};
+
+// The tiles the random generator places (chunk 62): T0-T5 lower layer, T6-T17 upper layer.
+inline constexpr int kGeneratorTileCount = 18;
+inline constexpr int kGeneratorFirstUpperTile = 6;
+
+class TLcfMap : public TLcfBaseMapUnit {
+public:
+    explicit TLcfMap(int32_t id = 0) : TLcfBaseMapUnit(id) { Clear(); }
+    // The table's defaults, both layers 20 × 15 of their base tile, no events. The generator blocks
+    // 60-62 are zeroed too, so that no map takes over the generator tiles of the map read before it.
+    void Clear() override;
+    const TCatalogLayout& Layout() const override;
+    // After the chunks (which may come in any order): the size is checked (1 tile at least per side,
+    // kMaxMapCells at most; otherwise EReadError naming the size), a layer whose chunk does not hold
+    // exactly Width × Height tiles becomes Width × Height of its base tile, and tile IDs outside
+    // their layer's ranges become the base tile. A load that fails leaves the map cleared.
+    void LoadFresh(TStream& stream) override;
+
+    // Clear, the signature ("Dati invalidi." when wrong), the record, the layers' wrapping from
+    // ScrollType, then PrepareGraphics.
+    void LoadFromFile(const std::string& path) override;
+    // The file's contents without PrepareGraphics: the signature, the record and the wrapping.
+    void LoadFileFromStream(TStream& stream);
+    // The signature and the record, replacing the file atomically.
+    void SaveToFile(const std::string& path) const override;
+    void SaveFileToStream(TStream& stream) const;
+
+    // Generator tile T0..T17, or the base tile of its layer outside that range.
+    uint16_t GeneratorTile(int index) const;
+
+    int32_t ChipSetID = 1;
+    int32_t Width = 20;
+    int32_t Height = 15;
+    uint8_t ScrollType = stNone;
+    bool PanoramaEnabled = false;
+    std::string PanoramaName;  // folder "Panorama"
+    bool PanoramaHLoop = false;
+    bool PanoramaVLoop = false;
+    bool PanoramaHAuto = false;
+    int32_t PanoramaHSpeed = 0;
+    bool PanoramaVAuto = false;
+    int32_t PanoramaVSpeed = 0;
+    bool GeneratorEnabled = false;
+    int32_t GeneratorMode = 0;
+    bool Reserved42 = false;
+    std::array<int32_t, 5> Reserved43{};  // chunks 43-47
+    int32_t GeneratorWiden = 0;
+    int32_t GeneratorRoomWidth = 4;
+    // A file without chunk 50 stands for 1, the value the editor leaves out.
+    int32_t GeneratorRoomHeight = 1;
+    bool GeneratorSolidBorder = true;
+    bool GeneratorHighWalls = true;
+    bool GeneratorVariant1 = true;
+    bool GeneratorVariant2 = true;
+    bool GeneratorDecoration2 = true;
+    bool GeneratorDecoration3 = true;
+    std::array<uint8_t, 36> Reserved60{};
+    std::array<uint8_t, 36> Reserved61{};
+    std::array<uint16_t, kGeneratorTileCount> GeneratorTiles{};
+    TLcfMapLayer LowerLayer{kLowerBaseTile};
+    TLcfMapLayer UpperLayer{kUpperBaseTile};
+    TLcfEvent MapEvents;
+    int32_t MapSaveCount = 0;
+
+    // The last steps of LoadFromFile: the tile set's strict lookup and its graphics, and the character
+    // sheets of every event page. Set by the owners of those graphics; null: nothing to prepare.
+    std::function<void(TLcfMap&)> PrepareGraphics;
+
+private:
+    void LoadLowerLayer(TStream& stream, int32_t length);
+    bool SaveLowerLayer(TStream& body) const;
+    void LoadUpperLayer(TStream& stream, int32_t length);
+    bool SaveUpperLayer(TStream& body) const;
+    void FitLayers();
+
+    // Byte lengths of the layer chunks as read (-1: none).
+    int32_t lowerBytes_ = -1;
+    int32_t upperBytes_ = -1;
+};
+
+// "Map%.4d.lmu": map 7 is Map0007.lmu, map 12345 is Map12345.lmu.
+std::string MapFileName(int32_t id);
+
+// The map file of `id` in the game directory (its name matched ignoring letter case) read into
+// CurrentMap, whose ID becomes `id`.
+void LoadMapFile(int32_t id);
+
+// The map the hero is on, reused for every map (set by its owner, the main form).
+extern TLcfMap* CurrentMap;
+
+}  // namespace lumina
