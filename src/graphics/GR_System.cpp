@@ -4,7 +4,10 @@
 #include "platform/Process.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 namespace lumina {
 
@@ -71,6 +74,48 @@ uint16_t ColumnMask(int64_t x, int width)
 }
 
 int CountTrailingZeros(unsigned v) { return __builtin_ctz(v); }
+
+// Bytes are loaded into words in memory order, so that bit j of a mask stands for byte j.
+static_assert(std::endian::native == std::endian::little, "the glyph blending assumes little-endian words");
+
+// Each of the 8 bits of an index as a byte of 0xFF.
+constexpr std::array<uint64_t, 256> MakeByteMasks()
+{
+    std::array<uint64_t, 256> masks{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (unsigned j = 0; j < 8; ++j)
+            if (bits >> j & 1) masks[bits] |= uint64_t{0xFF} << (8 * j);
+    return masks;
+}
+constexpr std::array<uint64_t, 256> kByteMasks = MakeByteMasks();
+
+uint64_t Load(const uint8_t* p, size_t n)
+{
+    uint64_t v = 0;
+    std::memcpy(&v, p, n);
+    return v;
+}
+
+// The 12 bytes at `target` take the bytes of `source` (8 + 4 bytes) where `row` has its bit (little-endian
+// byte order, as the masks are built).
+void BlendBytes(uint8_t* target, const uint8_t* source, unsigned row)
+{
+    const uint64_t low = kByteMasks[row & 0xFF], high = kByteMasks[(row >> 8) & 0xF];
+    const uint64_t a = (Load(target, 8) & ~low) | (Load(source, 8) & low);
+    const uint64_t b = (Load(target + 8, 4) & ~high) | (Load(source + 8, 4) & high);
+    std::memcpy(target, &a, 8);
+    std::memcpy(target + 8, &b, 4);
+}
+
+// The same with one byte value everywhere.
+void BlendBytes(uint8_t* target, uint64_t value, unsigned row)
+{
+    const uint64_t low = kByteMasks[row & 0xFF], high = kByteMasks[(row >> 8) & 0xF];
+    const uint64_t a = (Load(target, 8) & ~low) | (value & low);
+    const uint64_t b = (Load(target + 8, 4) & ~high) | (value & high);
+    std::memcpy(target, &a, 8);
+    std::memcpy(target + 8, &b, 4);
+}
 
 }  // namespace
 
@@ -220,29 +265,41 @@ void TLcfSystemGraphic::DrawGlyph(TDuvizaSheet& sheet, int x, int y, const TGlyp
 {
     const int width = sheet.Width();
     const int height = sheet.Height();
-    const uint16_t textColumns = ColumnMask(x, width);
-    const uint16_t shadowColumns = shadow != 0 ? ColumnMask(int64_t{x} + 1, width) : 0;
-    if (textColumns == 0 && shadowColumns == 0) return;
     const int colorX = 16 * (color % 10) + 2;
     const int colorY = kColorsY + 16 * ((color / 10) % 2) + 4;
+    // The usual case: the glyph and its shadow (13 columns from x) lie inside the rows, so that each row is
+    // written as two masked blocks of 8 and 4 bytes.
+    const bool inside = x >= 0 && int64_t{x} + kGlyphSize + 1 <= width;
+    const uint16_t textColumns = inside ? 0xFFF : ColumnMask(x, width);
+    const uint16_t shadowColumns = shadow == 0 ? 0 : inside ? 0xFFF : ColumnMask(int64_t{x} + 1, width);
+    if (textColumns == 0 && shadowColumns == 0) return;
+    const uint64_t shadowBytes = 0x0101010101010101ull * shadow;
     for (int i = 0; i < kGlyphSize; ++i) {
         const unsigned row = glyph.Rows[static_cast<size_t>(i)];
         if (row == 0) continue;
         // The shadow one pixel right of and below the text, then the text, so that the next row's text
         // covers this row's shadow.
         const int64_t shadowY = int64_t{y} + 3 + i;
-        if (shadowY >= 0 && shadowY < height) {
+        if (shadowColumns != 0 && shadowY >= 0 && shadowY < height) {
             uint8_t* target = sheet.ScanLine(static_cast<int>(shadowY));
-            for (unsigned bits = row & shadowColumns; bits != 0; bits &= bits - 1)
-                target[x + 1 + CountTrailingZeros(bits)] = shadow;
+            if (inside) {
+                BlendBytes(target + x + 1, shadowBytes, row);
+            } else {
+                for (unsigned bits = row & shadowColumns; bits != 0; bits &= bits - 1)
+                    target[x + 1 + CountTrailingZeros(bits)] = shadow;
+            }
         }
         const int64_t textY = int64_t{y} + 2 + i;
         if (textY >= 0 && textY < height) {
             uint8_t* target = sheet.ScanLine(static_cast<int>(textY));
             const uint8_t* source = SystemSheet.ScanLine(colorY + i) + colorX;
-            for (unsigned bits = row & textColumns; bits != 0; bits &= bits - 1) {
-                const int j = CountTrailingZeros(bits);
-                target[x + j] = source[j];
+            if (inside) {
+                BlendBytes(target + x, source, row);
+            } else {
+                for (unsigned bits = row & textColumns; bits != 0; bits &= bits - 1) {
+                    const int j = CountTrailingZeros(bits);
+                    target[x + j] = source[j];
+                }
             }
         }
     }
