@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +19,6 @@ namespace {
 constexpr int kSystemWidth = 160, kSystemHeight = 80;
 constexpr int kPiece = 8;  // frame and cursor pieces are 8 × 8
 constexpr int kCell = 32;  // the window background, frame and cursor cells
-constexpr int kHalfWidth = kGlyphSize / 2;
 
 // Regions of the system graphic.
 constexpr int kFrameX = 32;
@@ -71,6 +71,17 @@ uint16_t ColumnMask(int64_t x, int width)
     if (first >= end) return 0;
     const unsigned all = (1u << end) - 1u;
     return static_cast<uint16_t>(all & ~((1u << first) - 1u));
+}
+
+int ClampInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+
+// A coordinate moved by `delta`, kept inside the range of int (far outside every board either way).
+int Offset(int v, int64_t delta) { return ClampInt(v + delta); }
+
+// A rectangle from 64-bit values, kept inside the range of int.
+TRect Box(int64_t left, int64_t top, int64_t width, int64_t height)
+{
+    return TRect{ClampInt(left), ClampInt(top), ClampInt(left + width), ClampInt(top + height)};
 }
 
 int CountTrailingZeros(unsigned v) { return __builtin_ctz(v); }
@@ -381,35 +392,34 @@ void TLcfSystemGraphic::DrawTimer(TDuvizaBoard& board, int x, int y, int frames)
     for (size_t position : {0u, 1u, 3u, 4u}) {
         if (position >= s.size() || s[position] < '0' || s[position] > '9') continue;
         const int digit = s[position] - '0';
-        board.Draw(static_cast<int>(x + 8 * position), y, SystemSheet, Bounds(kTimerDigitsX + 8 * digit, kTimerY, 8, 16));
+        board.Draw(Offset(x, 8 * static_cast<int64_t>(position)), y, SystemSheet,
+                   Bounds(kTimerDigitsX + 8 * digit, kTimerY, 8, 16));
     }
-    if (frames % 60 >= 30) board.Draw(x + 16, y, SystemSheet, kTimerColon);
+    if (frames % 60 >= 30) board.Draw(Offset(x, 16), y, SystemSheet, kTimerColon);
 }
 
 void TLcfSystemGraphic::DrawIndicator(TDuvizaBoard& board, int x, int y, int frame, int kind)
 {
     SystemSheet.Transparent = true;
-    board.Draw(x, y, SystemSheet, Bounds(kIndicatorX + 8 * frame, 8 * kind, 8, 8));
+    board.Draw(x, y, SystemSheet, Box(kIndicatorX + 8 * int64_t{frame}, 8 * int64_t{kind}, 8, 8));
+}
+
+void TLcfSystemGraphic::DrawGaugeFrom(TDuvizaBoard& board, TDuvizaSheet& sheet, int x, int y, int64_t row, int fill)
+{
+    board.Draw(Offset(x, -16), y, sheet, Box(0, row, 16, 16));
+    board.StretchDraw(Box(x, y, kGaugeMiddleWidth, 16), sheet, Box(16, row, 16, 16));
+    board.Draw(Offset(x, kGaugeMiddleWidth), y, sheet, Box(32, row, 16, 16));
+    if (fill > 0) board.StretchDraw(Box(x, y, fill, 16), sheet, Box(fill < kGaugeMiddleWidth ? 48 : 64, row, 16, 16));
 }
 
 void TLcfSystemGraphic::DrawGauge(TDuvizaBoard& board, int x, int y, int type, int fill)
 {
-    const int row = 16 * (type + 2);
-    board.Draw(x - 16, y, System2Sheet, Bounds(0, row, 16, 16));
-    board.StretchDraw(Bounds(x, y, kGaugeMiddleWidth, 16), System2Sheet, Bounds(16, row, 16, 16));
-    board.Draw(x + kGaugeMiddleWidth, y, System2Sheet, Bounds(32, row, 16, 16));
-    if (fill > 0)
-        board.StretchDraw(Bounds(x, y, fill, 16), System2Sheet,
-                          Bounds(fill < kGaugeMiddleWidth ? 48 : 64, row, 16, 16));
+    DrawGaugeFrom(board, System2Sheet, x, y, 16 * (int64_t{type} + 2), fill);
 }
 
 void TLcfSystemGraphic::DrawGaugeBack(TDuvizaBoard& board, int x, int y, int fill)
 {
-    board.Draw(x - 16, y, GaugeBackSheet, Bounds(0, 0, 16, 16));
-    board.StretchDraw(Bounds(x, y, kGaugeMiddleWidth, 16), GaugeBackSheet, Bounds(16, 0, 16, 16));
-    board.Draw(x + kGaugeMiddleWidth, y, GaugeBackSheet, Bounds(32, 0, 16, 16));
-    if (fill > 0)
-        board.StretchDraw(Bounds(x, y, fill, 16), GaugeBackSheet, Bounds(fill < kGaugeMiddleWidth ? 48 : 64, 0, 16, 16));
+    DrawGaugeFrom(board, GaugeBackSheet, x, y, 0, fill);
 }
 
 void TLcfSystemGraphic::DrawIconFrame(TDuvizaBoard& board, int x, int y, int counter, int row)
@@ -430,7 +440,7 @@ void TLcfSystemGraphic::DrawNumber(TDuvizaBoard& board, int x, int y, int value)
     std::snprintf(text, sizeof text, "%.1d", value);
     for (int i = 0; text[i] != '\0'; ++i) {
         if (text[i] < '0' || text[i] > '9') continue;  // the minus sign has no picture
-        board.Draw(x + 8 * i, y, System2Sheet, Bounds(8 * (text[i] - '0'), kNumbersY, 8, 16));
+        board.Draw(Offset(x, 8 * i), y, System2Sheet, Bounds(8 * (text[i] - '0'), kNumbersY, 8, 16));
     }
 }
 

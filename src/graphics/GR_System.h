@@ -77,6 +77,8 @@ private:
     // One glyph at (x, y): its shadow and its pixels coloured from text colour `color`, clipped.
     void DrawGlyph(TDuvizaSheet& sheet, int x, int y, const TGlyphMask& glyph, uint8_t shadow, int color);
     void DrawIconFrame(TDuvizaBoard& board, int x, int y, int counter, int row);
+    // A gauge from row `row` of `sheet`: caps, the middle stretched to 25 pixels and the fill.
+    void DrawGaugeFrom(TDuvizaBoard& board, TDuvizaSheet& sheet, int x, int y, int64_t row, int fill);
     // The extra glyph of a letter, drawn through GlyphBoard.
     const TGlyphMask& ExtraGlyph(uint8_t letter);
     // Draws one 8 × 8 piece of a system cell at (x, y) with index 0 transparent.

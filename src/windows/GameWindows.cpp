@@ -54,7 +54,7 @@ TLcfSystemGraphic& TLcfWindow::Graphic()
 
 TRect TLcfWindow::ItemRect(int index) const
 {
-    const int64_t row = index / Columns, column = index % Columns;
+    const int64_t row = index / ColumnCount(), column = index % ColumnCount();
     const int64_t left = column * ColumnWidth + ItemLeft - 4;
     const int64_t top = (row - TopRow) * RowHeight + ItemTop;
     return TRect{ClampInt(left), ClampInt(top), ClampInt(left + ItemWidth + 8), ClampInt(top + ItemHeight)};
@@ -62,7 +62,7 @@ TRect TLcfWindow::ItemRect(int index) const
 
 TRect TLcfWindow::ContentRect(int index) const
 {
-    const int64_t row = index / Columns, column = index % Columns;
+    const int64_t row = index / ColumnCount(), column = index % ColumnCount();
     const int64_t left = column * ColumnWidth + ItemLeft - 4;
     // The ring row is taken modulo the ring, so that no row lies above or below ContentSheet.
     const int64_t top = Modulo(row, RingRows()) * RowHeight + ItemTop;
@@ -148,9 +148,9 @@ void TLcfWindow::Refresh()
     CopyAll(Surface, BackSheet);
     ContentSheet.FillRect(ContentSheet.BoundsRect(), 0);
     ContentSheet.Transparent = true;
-    const int64_t positions = int64_t{VisibleRows} * Columns;
+    const int64_t positions = int64_t{VisibleRows} * ColumnCount();
     for (int64_t k = 0; k < positions; ++k) {
-        const int64_t i = k + int64_t{TopRow} * Columns;
+        const int64_t i = k + int64_t{TopRow} * ColumnCount();
         if (i < INT_MIN || i > INT_MAX) continue;
         const int index = static_cast<int>(i);
         if (index >= 0 && index < ItemCount) {
@@ -175,11 +175,11 @@ void TLcfWindow::SetCursor(int index)
 {
     DrawCursorItem(Cursor, false);
     // A list without items keeps its cursor on 0.
-    Cursor = std::max(0, std::min(index, ItemCount - 1));
-    if (int64_t{Cursor} < int64_t{TopRow} * Columns)
-        SetTopRow(Cursor / Columns);
-    else if (int64_t{Cursor} >= (int64_t{TopRow} + VisibleRows) * Columns)
-        SetTopRow(Cursor / Columns - VisibleRows + 1);
+    Cursor = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(index, int64_t{ItemCount} - 1)));
+    if (int64_t{Cursor} < int64_t{TopRow} * ColumnCount())
+        SetTopRow(Cursor / ColumnCount());
+    else if (int64_t{Cursor} >= (int64_t{TopRow} + VisibleRows) * ColumnCount())
+        SetTopRow(Cursor / ColumnCount() - VisibleRows + 1);
 }
 
 void TLcfWindow::SetTopRow(int row)
@@ -209,7 +209,7 @@ void TLcfWindow::MoveCursor()
     const TInputSet repeated = MultiInput ? MultiInput->Repeated : 0;
     const bool down = repeated & InputBit(ibDown), up = repeated & InputBit(ibUp);
     const bool right = repeated & InputBit(ibRight), left = repeated & InputBit(ibLeft);
-    if (Columns == 1) {
+    if (ColumnCount() == 1) {
         if (OwnInput) {
             HandleInput();
         } else if (ItemCount <= VisibleRows) {
@@ -219,34 +219,34 @@ void TLcfWindow::MoveCursor()
                 if (up) Cursor = static_cast<int32_t>(Modulo(int64_t{Cursor} + ItemCount - 1, ItemCount));
             }
         } else {
-            if (down) Cursor = std::min(ItemCount - 1, Cursor + 1);
-            if (up) Cursor = std::max(0, Cursor - 1);
+            if (down) Cursor = static_cast<int32_t>(std::min<int64_t>(int64_t{ItemCount} - 1, int64_t{Cursor} + 1));
+            if (up) Cursor = static_cast<int32_t>(std::max<int64_t>(0, int64_t{Cursor} - 1));
         }
     } else {
-        if (down && (int64_t{ItemCount} - Columns > Cursor || int64_t{Columns} * (TopRow + VisibleRows) < ItemCount))
-            Cursor = static_cast<int32_t>(std::min<int64_t>(ItemCount - 1, int64_t{Cursor} + Columns));
-        if (up && Cursor >= Columns) Cursor = std::max(0, Cursor - Columns);
-        if (right) Cursor = std::min(ItemCount - 1, Cursor + 1);
-        if (left) Cursor = std::max(0, Cursor - 1);
+        if (down && (int64_t{ItemCount} - ColumnCount() > Cursor || int64_t{ColumnCount()} * (int64_t{TopRow} + VisibleRows) < ItemCount))
+            Cursor = static_cast<int32_t>(std::min<int64_t>(ItemCount - 1, int64_t{Cursor} + ColumnCount()));
+        if (up && Cursor >= ColumnCount()) Cursor -= ColumnCount();
+        if (right) Cursor = static_cast<int32_t>(std::min<int64_t>(int64_t{ItemCount} - 1, int64_t{Cursor} + 1));
+        if (left) Cursor = static_cast<int32_t>(std::max<int64_t>(0, int64_t{Cursor} - 1));
     }
     if (Cursor < 0) Cursor = 0;
-    if (int64_t{Cursor} < int64_t{TopRow} * Columns) ScrollUp();
-    else if (int64_t{Cursor} >= (int64_t{TopRow} + VisibleRows) * Columns) ScrollDown();
+    if (int64_t{Cursor} < int64_t{TopRow} * ColumnCount()) ScrollUp();
+    else if (int64_t{Cursor} >= (int64_t{TopRow} + VisibleRows) * ColumnCount()) ScrollDown();
 }
 
 void TLcfWindow::ScrollDown()
 {
-    const int64_t first = (int64_t{TopRow} + VisibleRows) * Columns;
-    for (int c = 0; c < Columns; ++c) RedrawRingItem(ClampInt(first + c));
-    ++TopRow;
+    const int64_t first = (int64_t{TopRow} + VisibleRows) * ColumnCount();
+    for (int c = 0; c < ColumnCount(); ++c) RedrawRingItem(ClampInt(first + c));
+    TopRow = ClampInt(int64_t{TopRow} + 1);
     ScrollOffset = -RowHeight;
 }
 
 void TLcfWindow::ScrollUp()
 {
-    const int64_t first = (int64_t{TopRow} - 1) * Columns;
-    for (int c = 0; c < Columns; ++c) RedrawRingItem(ClampInt(first + c));
-    --TopRow;
+    const int64_t first = (int64_t{TopRow} - 1) * ColumnCount();
+    for (int c = 0; c < ColumnCount(); ++c) RedrawRingItem(ClampInt(first + c));
+    TopRow = ClampInt(int64_t{TopRow} - 1);
     ScrollOffset = RowHeight;
 }
 
@@ -320,7 +320,7 @@ void TLcfWindow::Draw(TDuvizaBoard& board)
     if ((FrameCounter / kArrowBlinkFrames) % 2 != 0) return;
     const int arrowX = ClampInt(int64_t{X} + Width / 2 - 8);
     if (TopRow > 0) Graphic().DrawUpArrow(board, arrowX, Y);
-    if ((int64_t{TopRow} + VisibleRows) * Columns < ItemCount)
+    if ((int64_t{TopRow} + VisibleRows) * ColumnCount() < ItemCount)
         Graphic().DrawDownArrow(board, arrowX, ClampInt(int64_t{Y} + Height - 8));
 }
 

@@ -109,6 +109,8 @@ public:
 protected:
     // The system graphic in use; a window cannot be laid out or drawn without one.
     static TLcfSystemGraphic& Graphic();
+    // Columns, at least 1 whatever a subclass has stored.
+    int ColumnCount() const { return Columns < 1 ? 1 : Columns; }
     // Rows in the ring of ContentSheet: one more than the visible rows.
     int RingRows() const { return VisibleRows + 1; }
     // Clears one item's ring rectangle and draws the item there when it exists.
