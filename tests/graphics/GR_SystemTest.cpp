@@ -91,6 +91,35 @@ TEST_F(SystemGraphic, TextUnitsAdvanceByTheirWidth)
     EXPECT_NE(Text("$", 0), Text("", 0)) << "a lone dollar is drawn";
 }
 
+TEST_F(SystemGraphic, WesternTextDrawsEveryByteAsALetter)
+{
+    TLcfSystemGraphic western(SharedFont(1252));
+    FillSystemGraphic(western);
+    const auto draw = [&](std::string_view text, int x, TDuvizaSheet& sheet) { western.DrawText(sheet, x, 0, text, 0); };
+    struct TCase {
+        std::string Text;
+        std::vector<TPiece> Pieces;
+    };
+    // The walk still pairs a lead byte with the next byte, but each byte is its own 6-pixel glyph; a lead
+    // byte at the very end is a letter too.
+    const TCase cases[] = {
+        {"caf\xe8", {{"c", 0}, {"a", 6}, {"f", 12}, {"\xe8", 18}}},
+        {"\xe8t\xe9!", {{"\xe8", 0}, {"t", 6}, {"\xe9", 12}, {"!", 18}}},
+        {"$A\xe8", {{"$A", 0}, {"\xe8", 12}}},
+    };
+    for (const TCase& c : cases) {
+        TDuvizaSheet actual(80, 18), expected(80, 18);
+        draw(TExactText(c.Text).View(), 0, actual);
+        for (const TPiece& p : c.Pieces) draw(p.Text, p.X, expected);
+        EXPECT_EQ(PixelsOf(actual), PixelsOf(expected)) << c.Text;
+    }
+    TDuvizaSheet letter(20, 18), nothing(20, 18);
+    draw("\xe8", 0, letter);
+    graphic.DrawText(nothing, 0, 0, TExactText("\xe8").View(), 0);
+    EXPECT_FALSE(letter.IsRectEmpty(letter.BoundsRect()));
+    EXPECT_TRUE(nothing.IsRectEmpty(nothing.BoundsRect())) << "a lone lead byte is a space in Shift-JIS";
+}
+
 TEST_F(SystemGraphic, ExtraGlyphsComeFromTheirCells)
 {
     // Letter n of "A"–"Z", "a"–"z" is the pattern ExFontPixel(n) of the generated sheet.
