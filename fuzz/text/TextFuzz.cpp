@@ -3,12 +3,12 @@
 // surfaces and terminate.
 #include "graphics/GR_System.h"
 #include "input/MultiInput.h"
+#include "support/fuzz/FuzzInput.h"
 #include "support/system/SystemGraphicBuilder.h"
 #include "windows/GameWindows.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -17,37 +17,9 @@ namespace {
 
 using namespace lumina;
 
-class TInput {
-public:
-    TInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool Empty() const { return pos_ >= size_; }
-    uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    int Int()
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
-        int result;
-        std::memcpy(&result, &v, sizeof result);
-        return result;
-    }
-    // Mostly small values, now and then any 32-bit value.
-    int Coordinate() { return Byte() < 16 ? Int() : static_cast<int>(Byte()) - 64; }
-    // Up to 64 bytes of the input as text, in a buffer of exactly that size.
-    std::vector<char> Text()
-    {
-        const size_t n = std::min<size_t>(Byte() % 65, size_ - std::min(pos_, size_));
-        std::vector<char> text(data_ + pos_, data_ + pos_ + n);
-        pos_ += n;
-        return text;
-    }
+using TInput = test::TFuzzInput;
 
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
-
-// A list whose items are texts of the input.
+// A list whose items mix extra glyphs and double-byte characters, some drawn at once.
 class TFuzzWindow : public TLcfWindow {
 public:
     void DrawItem(int x, int y, int index) override
@@ -88,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (!in.Empty() && ++steps < 48) {
         switch (in.Byte() % 12) {
         case 0: {
-            const std::vector<char> text = in.Text();
+            const std::vector<char> text = in.Bytes(64);
             graphic.DrawText(sheet, in.Coordinate(), in.Coordinate(), std::string_view(text.data(), text.size()),
                              in.Coordinate());
             break;

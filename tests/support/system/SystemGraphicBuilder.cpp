@@ -28,6 +28,14 @@ constexpr std::array<std::array<int, 3>, 20> kTextBase{{
 
 void SetEntry(TDuvizaSheet& sheet, int index, int r, int g, int b) { sheet.SetPaletteEntry(index, r, g, b); }
 
+// An empty sheet whose index 0 (never drawn by the system pictures) is a loud magenta.
+void StartSheet(TDuvizaSheet& sheet, int width, int height)
+{
+    sheet.SetSize(width, height);
+    sheet.Clear();
+    SetEntry(sheet, 0, 255, 0, 255);
+}
+
 void Put(TDuvizaSheet& sheet, int x, int y, uint8_t index) { sheet.ScanLine(y)[x] = index; }
 
 // A character of the digit font doubled to 6 × 10 at (x + 1, y + 3) of an 8 × 16 cell, with an outline.
@@ -69,9 +77,7 @@ TPaletteEntry BuilderTextColor(int color, int shade)
 void BuildSystemSheet(TDuvizaSheet& sheet)
 {
     using namespace SystemIndex;
-    sheet.SetSize(160, 80);
-    sheet.Clear();
-    SetEntry(sheet, 0, 255, 0, 255);
+    StartSheet(sheet, 160, 80);
     SetEntry(sheet, White, 248, 248, 248);
     SetEntry(sheet, Shadow, 24, 16, 40);
     SetEntry(sheet, FrameLight, 232, 232, 248);
@@ -164,9 +170,7 @@ void BuildSystemSheet(TDuvizaSheet& sheet)
 void BuildSystem2Sheet(TDuvizaSheet& sheet)
 {
     using namespace System2Index;
-    sheet.SetSize(80, 96);
-    sheet.Clear();
-    SetEntry(sheet, 0, 255, 0, 255);
+    StartSheet(sheet, 80, 96);
     SetEntry(sheet, Digit, 248, 248, 248);
     SetEntry(sheet, Outline, 24, 24, 40);
 
