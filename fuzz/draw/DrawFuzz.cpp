@@ -1,49 +1,13 @@
 // Drawing with arbitrary geometry: every sheet and board operation, with rectangles, centres, scales,
 // angles, phases and tones taken from the input, must stay inside its surfaces and terminate.
 #include "graphics/DuvizaSheet.h"
+#include "support/fuzz/FuzzInput.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-
-namespace {
 
 using namespace lumina;
-
-// Reads values from the input; zero once it is exhausted.
-class TInput {
-public:
-    TInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool Empty() const { return pos_ >= size_; }
-    uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    int Int()
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
-        int result;
-        std::memcpy(&result, &v, sizeof result);
-        return result;
-    }
-    // Mostly small values, now and then any 32-bit value.
-    int Coordinate() { return Byte() < 32 ? Int() : static_cast<int>(Byte()) - 96; }
-    double Real()
-    {
-        if (Byte() < 200) return (static_cast<int>(Byte()) - 64) / 16.0;
-        uint64_t v = 0;
-        for (int i = 0; i < 8; ++i) v = v << 8 | Byte();
-        double d;
-        std::memcpy(&d, &v, sizeof d);
-        return d;
-    }
-    TRect Rect() { return TRect{Coordinate(), Coordinate(), Coordinate(), Coordinate()}; }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
-
-}  // namespace
+using TInput = test::TFuzzInput;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
