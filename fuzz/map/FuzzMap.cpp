@@ -15,7 +15,7 @@ void Exercise(const TLcfMap& map)
 {
     unsigned sum = 0;
     for (const TLcfMapLayer* layer : {&map.LowerLayer, &map.UpperLayer}) {
-        if (layer->Tiles.size() != static_cast<size_t>(map.Width) * static_cast<size_t>(map.Height)) __builtin_trap();
+        if (layer->Tiles().size() != static_cast<size_t>(map.Width) * static_cast<size_t>(map.Height)) __builtin_trap();
         for (int32_t y = -1; y <= map.Height; y += std::max(1, map.Height / 7))
             for (int32_t x = -1; x <= map.Width; x += std::max(1, map.Width / 7)) {
                 const int32_t tile = layer->GetTile(x, y);

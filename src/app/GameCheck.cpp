@@ -1,7 +1,9 @@
 // The check of a game directory: data files loaded one by one, failures collected with their file.
 #include "app/GameCheck.h"
 
+#include "platform/FileIndex.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 
 #include <fmt/format.h>
 
@@ -48,18 +50,39 @@ void TGameCheck::Fail(std::string file, std::string message)
 
 std::string TGameCheck::FileName(const std::string& name) const
 {
-    const std::string found = FindEntryNoCase(GameDir, name);
-    return found.empty() ? name : found;
+    const std::string path = GameFilePath(GameDir, name, Process().CodePage);
+    return path.substr(GameDir.size());
 }
 
-TGameCheckers DefaultGameCheckers()
+TGameCheckers DataGameCheckers()
 {
     TGameCheckers checkers;
     checkers.Game = {&CheckDatabase, &CheckMapTree};
     return checkers;
 }
 
-std::vector<TCheckFailure> CheckGame(const std::string& gameDir, const TGameCheckers& checkers)
+TGameCheckers DefaultGameCheckers()
+{
+    TGameCheckers checkers = DataGameCheckers();
+    checkers.Game.emplace_back([](TGameCheck& check) {
+        if (check.Database) AddDatabasePictures(*check.Database, check.Pictures);
+        if (check.MapTree) AddMapTreePictures(*check.MapTree, check.Pictures);
+    });
+    checkers.Map.emplace_back(
+        [](TGameCheck& check, int32_t mapId, const TLcfMap& map) { AddMapPictures(map, mapId, check.Pictures); });
+    checkers.Final.emplace_back([](TGameCheck& check) {
+        for (TCheckFailure& failure : CheckPictures(check.Pictures)) {
+            // Files of the game folder are named as the other failures are, relative to it.
+            if (failure.File.starts_with(check.GameDir)) failure.File.erase(0, check.GameDir.size());
+            check.Failures.push_back(std::move(failure));
+        }
+    });
+    return checkers;
+}
+
+namespace {
+
+TGameCheck RunChecks(const std::string& gameDir, const TGameCheckers& checkers)
 {
     TGameCheck check;
     check.GameDir = AddPathDelimiter(gameDir);
@@ -74,12 +97,27 @@ std::vector<TCheckFailure> CheckGame(const std::string& gameDir, const TGameChec
             for (const auto& checker : checkers.Map) checker(check, entry.ID, map);
         }
     }
-    return std::move(check.Failures);
+    for (const auto& checker : checkers.Final) checker(check);
+    return check;
 }
 
-int RunGameCheck(const std::string& gameDir, std::ostream& out)
+}  // namespace
+
+std::vector<TCheckFailure> CheckGame(const std::string& gameDir, const TGameCheckers& checkers)
 {
-    const std::vector<TCheckFailure> failures = CheckGame(gameDir, DefaultGameCheckers());
+    return std::move(RunChecks(gameDir, checkers).Failures);
+}
+
+std::vector<TPictureRef> NamedPictures(const std::string& gameDir)
+{
+    TGameCheckers checkers = DefaultGameCheckers();
+    checkers.Final.clear();
+    return std::move(RunChecks(gameDir, checkers).Pictures);
+}
+
+int RunGameCheck(const std::string& gameDir, std::ostream& out, const TGameCheckers& checkers)
+{
+    const std::vector<TCheckFailure> failures = CheckGame(gameDir, checkers);
     for (const TCheckFailure& f : failures) out << f.File << ": " << f.Message << "\n";
     if (failures.empty()) {
         out << "All data files of " << gameDir << " load.\n";

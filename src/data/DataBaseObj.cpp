@@ -313,8 +313,7 @@ void TDADIVEZIVTE::ResetDatabase()
 void TDADIVEZIVTE::LoadDatabase()
 {
     const TProcessValues& p = Process();
-    const auto path = FileIndex().Find(p.GameDir, kDatabaseFileName, TFileIndex::TKind::Any, p.CodePage);
-    LoadFromFile(path ? *path : p.GameDir + kDatabaseFileName);
+    LoadFromFile(GameFilePath(p.GameDir, kDatabaseFileName, p.CodePage));
 }
 
 void TDADIVEZIVTE::LoadFromFile(const std::string& path)

@@ -3,6 +3,7 @@
 
 #include "data/LD_MapTree.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileIndex.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 
@@ -15,75 +16,34 @@ namespace lumina {
 
 TLcfMap* CurrentMap = nullptr;
 
-// ---- TLcfMapLayer ----
-
-void TLcfMapLayer::ResetLayer()
-{
-    Width = 20;
-    Height = 15;
-    Tiles.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), BaseTile);
-}
-
-void TLcfMapLayer::ResizeLayer(int32_t width, int32_t height)
-{
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    if (int64_t{width} * height > kMaxMapCells) throw std::length_error("map layer too large");
-    std::vector<uint16_t> tiles(static_cast<size_t>(width) * static_cast<size_t>(height), BaseTile);
-    const int32_t w = std::min(width, Width), h = std::min(height, Height);
-    for (int32_t y = 0; y < h; ++y)
-        std::copy_n(Tiles.begin() + static_cast<std::ptrdiff_t>(y) * Width, w,
-                    tiles.begin() + static_cast<std::ptrdiff_t>(y) * width);
-    Tiles = std::move(tiles);
-    Width = width;
-    Height = height;
-}
-
-int32_t TLcfMapLayer::GetTile(int32_t x, int32_t y) const
-{
-    if (WrapH && Width > 0) x = ((x % Width) + Width) % Width;
-    if (WrapV && Height > 0) y = ((y % Height) + Height) % Height;
-    if (x < 0 || y < 0 || x >= Width || y >= Height) return -1;
-    return Tiles[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
-}
-
-void TLcfMapLayer::SetTile(int32_t x, int32_t y, uint16_t id)
-{
-    if (x < 0 || y < 0 || x >= Width || y >= Height) return;
-    Tiles[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)] = id;
-}
-
 // ---- TLcfMap ----
 
 namespace {
 
 // The raw tiles of a layer chunk; their count is checked against the size once the record is read.
-void ReadLayerBytes(TStream& stream, int32_t length, TLcfMapLayer& layer, int32_t& bytes)
+void ReadLayerBytes(TStream& stream, int32_t length, std::vector<uint8_t>& bytes)
 {
-    layer.Tiles.resize(static_cast<size_t>(length) / 2);
-    stream.ReadBuffer(layer.Tiles.data(), layer.Tiles.size() * 2);
-    bytes = length;
+    if (length < 0 || length > stream.Remaining()) throw EReadError();
+    bytes.resize(static_cast<size_t>(length));
+    stream.ReadBuffer(bytes.data(), bytes.size());
 }
 
 bool WriteLayerBytes(TStream& body, const TLcfMapLayer& layer)
 {
-    body.Write(layer.Tiles.data(), layer.Tiles.size() * 2);
+    const std::vector<uint8_t> bytes = layer.SaveTiles();
+    body.Write(bytes.data(), bytes.size());
     return true;
 }
 
-// A layer of the map's size: its tiles when the chunk held exactly that many, else its base tile.
+// A layer of the map's size: its tiles when the chunk held exactly that many, else its base tile; tiles
+// that the layer may not hold become its base tile.
 template <class Valid>
-void FitLayer(TLcfMapLayer& layer, int32_t width, int32_t height, int32_t bytes, Valid valid)
+void FitLayer(TLcfMapLayer& layer, int32_t width, int32_t height, std::vector<uint8_t>& bytes, Valid valid)
 {
-    const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
-    layer.Width = width;
-    layer.Height = height;
-    if (bytes < 0 || static_cast<size_t>(bytes) != cells * 2) {
-        layer.Tiles.assign(cells, layer.BaseTile);
-        return;
-    }
-    const uint16_t base = layer.BaseTile;
-    for (uint16_t& tile : layer.Tiles) tile = valid(tile) ? tile : base;
+    layer.ResizeLayer(0, 0);
+    layer.LoadTiles(width, height, bytes);
+    layer.ReplaceInvalidTiles(valid);
+    bytes = {};
 }
 
 }  // namespace
@@ -94,7 +54,8 @@ void TLcfMap::Clear()
     LowerLayer.ResetLayer();
     UpperLayer.ResetLayer();
     LowerLayer.WrapH = LowerLayer.WrapV = UpperLayer.WrapH = UpperLayer.WrapV = false;
-    lowerBytes_ = upperBytes_ = -1;
+    lowerBytes_.clear();
+    upperBytes_.clear();
 }
 
 const TCatalogLayout& TLcfMap::Layout() const
@@ -141,11 +102,11 @@ const TCatalogLayout& TLcfMap::Layout() const
     return layout;
 }
 
-void TLcfMap::LoadLowerLayer(TStream& stream, int32_t length) { ReadLayerBytes(stream, length, LowerLayer, lowerBytes_); }
+void TLcfMap::LoadLowerLayer(TStream& stream, int32_t length) { ReadLayerBytes(stream, length, lowerBytes_); }
 
 bool TLcfMap::SaveLowerLayer(TStream& body) const { return WriteLayerBytes(body, LowerLayer); }
 
-void TLcfMap::LoadUpperLayer(TStream& stream, int32_t length) { ReadLayerBytes(stream, length, UpperLayer, upperBytes_); }
+void TLcfMap::LoadUpperLayer(TStream& stream, int32_t length) { ReadLayerBytes(stream, length, upperBytes_); }
 
 bool TLcfMap::SaveUpperLayer(TStream& body) const { return WriteLayerBytes(body, UpperLayer); }
 
@@ -216,10 +177,7 @@ std::string MapFileName(int32_t id) { return fmt::format("Map{:04d}.lmu", id); }
 void LoadMapFile(int32_t id)
 {
     if (!CurrentMap) throw std::logic_error("LD_Map: no current map");
-    const std::string& dir = Process().GameDir;
-    const std::string name = MapFileName(id);
-    const std::string found = FindEntryNoCase(dir, name);
-    CurrentMap->LoadFromFile(dir + (found.empty() ? name : found));
+    CurrentMap->LoadFromFile(GameFilePath(Process().GameDir, MapFileName(id), Process().CodePage));
     CurrentMap->SetID(id);
 }
 

@@ -4,6 +4,7 @@
 
 #include "data/Catalog.h"
 #include "data/LD_Event.h"
+#include "data/LD_MapLayer.h"
 
 #include <array>
 #include <cstdint>
@@ -29,29 +30,6 @@ inline bool IsUpperTile(int32_t id) { return static_cast<uint32_t>(id) - 10000 <
 // largest, 500 × 500). A layer is sized by the map even where its chunk is missing, so this bounds
 // what a small file can make the player allocate.
 inline constexpr int64_t kMaxMapCells = int64_t{1} << 20;
-
-// One tile layer: Width × Height tile IDs, row by row from the top-left corner.
-class TLcfMapLayer {
-public:
-    explicit TLcfMapLayer(uint16_t baseTile) : BaseTile(baseTile), Pen(baseTile) { ResetLayer(); }
-
-    // 20 × 15 filled with the base tile.
-    void ResetLayer();
-    // The overlapping part keeps its tiles; new cells get the base tile.
-    void ResizeLayer(int32_t width, int32_t height);
-    // The tile at (x, y), wrapped into the layer along the wrapping directions; -1 outside.
-    int32_t GetTile(int32_t x, int32_t y) const;
-    // Ignored outside the layer.
-    void SetTile(int32_t x, int32_t y, uint16_t id);
-
-    int32_t Width = 20;
-    int32_t Height = 15;
-    bool WrapH = false;
-    bool WrapV = false;
-    uint16_t BaseTile;
-    uint16_t Pen;  // the tile the autotile painter places
-    std::vector<uint16_t> Tiles;
-};
 
 // A record that is read from and written to a file of its own.
 class TLcfBaseMapUnit : public TCatalogItem {
@@ -145,9 +123,9 @@ private:
     bool SaveUpperLayer(TStream& body) const;
     void FitLayers();
 
-    // Byte lengths of the layer chunks as read (-1: none).
-    int32_t lowerBytes_ = -1;
-    int32_t upperBytes_ = -1;
+    // The layer chunks as read, fitted to the map's size once the whole record is known.
+    std::vector<uint8_t> lowerBytes_;
+    std::vector<uint8_t> upperBytes_;
 };
 
 // "Map%.4d.lmu": map 7 is Map0007.lmu, map 12345 is Map12345.lmu.

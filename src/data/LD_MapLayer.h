@@ -35,6 +35,13 @@ public:
     void LoadTiles(int32_t width, int32_t height, std::span<const uint8_t> data);
     // The tiles as stored in a map file.
     std::vector<uint8_t> SaveTiles() const;
+    // Every tile that `valid` refuses becomes BaseTile.
+    template <class Valid>
+    void ReplaceInvalidTiles(Valid valid)
+    {
+        for (uint16_t& tile : tiles_)
+            if (!valid(tile)) tile = BaseTile;
+    }
 
     // The tile at a cell; x wraps into 0..Width−1 with WrapH, y into 0..Height−1 with WrapV; -1 outside.
     int GetTile(int x, int y) const;

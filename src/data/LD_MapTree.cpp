@@ -1,6 +1,7 @@
 // The map tree: entries, display order, start positions and the inherited settings.
 #include "data/LD_MapTree.h"
 
+#include "platform/FileIndex.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 
@@ -89,9 +90,7 @@ int32_t TLcfMapStartPosition::StartY(int kind) const
 
 void TDADIVEZIVT::LoadMapTree()
 {
-    const std::string& dir = Process().GameDir;
-    const std::string name = FindEntryNoCase(dir, kMapTreeFileName);
-    LoadFromFile(dir + (name.empty() ? std::string(kMapTreeFileName) : name));
+    LoadFromFile(GameFilePath(Process().GameDir, kMapTreeFileName, Process().CodePage));
 }
 
 void TDADIVEZIVT::LoadFromFile(const std::string& path)

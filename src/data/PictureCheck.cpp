@@ -2,6 +2,12 @@
 #include "data/PictureCheck.h"
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Animation.h"
+#include "data/LD_Ground.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "data/LD_Monster.h"
+#include "data/LD_Player.h"
 #include "graphics/DuvizaAssets.h"
 #include "graphics/DuvizaSheet.h"
 
@@ -12,10 +18,19 @@
 
 namespace lumina {
 
+namespace {
+
+void Add(std::vector<TPictureRef>& pictures, const char* folder, const std::string& name, std::string source)
+{
+    if (!name.empty()) pictures.push_back({folder, name, std::move(source)});
+}
+
+}  // namespace
+
 void AddDatabasePictures(const TDADIVEZIVTE& database, std::vector<TPictureRef>& pictures)
 {
     auto add = [&pictures](const char* folder, const std::string& name, std::string source) {
-        if (!name.empty()) pictures.push_back({folder, name, std::move(source)});
+        Add(pictures, folder, name, std::move(source));
     };
     for (const TLcfChipSetItem& chipSet : database.ChipSets())
         add("ChipSet", chipSet.GraphicName, fmt::format("tile set {}", chipSet.ID));
@@ -29,6 +44,45 @@ void AddDatabasePictures(const TDADIVEZIVTE& database, std::vector<TPictureRef>&
     add("CharSet", s.Vehicle2CharSet, "system: vehicle 2");
     add("CharSet", s.Vehicle3CharSet, "system: vehicle 3");
     add("Backdrop", s.TestBackdrop, "system: battle-test backdrop");
+    auto& db = const_cast<TDADIVEZIVTE&>(database);  // the list accessors are not const; nothing is changed
+    for (const TLcfPlayerItem& actor : db.Actors()) {
+        add("CharSet", actor.CharSetName, fmt::format("actor {}", actor.ID));
+        add("FaceSet", actor.FaceName, fmt::format("actor {}", actor.ID));
+    }
+    for (const TLcfMonsterItem& enemy : db.Enemies())
+        add("Monster", enemy.GraphicName, fmt::format("enemy {}", enemy.ID));
+    for (const TLcfAnimationItem& animation : db.Animations())
+        add(animation.LargeCells ? "Battle2" : "Battle", animation.FileName, fmt::format("animation {}", animation.ID));
+    for (const TLcfAnimation2Item& set : db.BattlerAnimations()) {
+        for (const TLcfBattleMyCharacterItem& pose : set.Poses)
+            add("BattleCharSet", pose.FileName, fmt::format("battler animation {} pose {}", set.ID, pose.ID));
+        for (const TLcfCBAWeaponItem& weapon : set.Weapons)
+            add("BattleWeapon", weapon.FileName, fmt::format("battler animation {} weapon {}", set.ID, weapon.ID));
+    }
+    for (const TLcfGroundItem& terrain : db.Terrains()) {
+        // A terrain shows either its backdrop picture or its two battle panoramas.
+        if (terrain.BackdropKind != 1) {
+            add("Backdrop", terrain.BackdropName, fmt::format("terrain {}", terrain.ID));
+            continue;
+        }
+        add("Frame", terrain.PanoramaAName, fmt::format("terrain {} first panorama", terrain.ID));
+        if (terrain.PanoramaBOn) add("Frame", terrain.PanoramaBName, fmt::format("terrain {} second panorama", terrain.ID));
+    }
+}
+
+void AddMapTreePictures(const TDADIVEZIVT& tree, std::vector<TPictureRef>& pictures)
+{
+    for (const TDADIVEZIVTItem& entry : tree)
+        if (entry.BackdropMode == imSecond)
+            Add(pictures, "Backdrop", entry.BackdropName, fmt::format("map tree entry {}", entry.ID));
+}
+
+void AddMapPictures(const TLcfMap& map, int32_t mapId, std::vector<TPictureRef>& pictures)
+{
+    if (map.PanoramaEnabled) Add(pictures, "Panorama", map.PanoramaName, fmt::format("map {}", mapId));
+    for (const TLcfEventItem& event : map.MapEvents)
+        for (const TLcfEventPageItem& page : event.Pages)
+            Add(pictures, "CharSet", page.CharSetName, fmt::format("map {} event {} page {}", mapId, event.ID, page.ID));
 }
 
 std::vector<TCheckFailure> CheckPictures(std::span<const TPictureRef> pictures)

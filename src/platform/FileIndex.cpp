@@ -185,4 +185,10 @@ TFileIndex& FileIndex()
     return index;
 }
 
+std::string GameFilePath(const std::string& dir, std::string_view name, int codePage)
+{
+    auto found = FileIndex().Find(dir, name, TFileIndex::TKind::Any, codePage);
+    return found ? std::move(*found) : dir + std::string(name);
+}
+
 }  // namespace lumina

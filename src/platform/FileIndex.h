@@ -69,4 +69,8 @@ private:
 // The index of the running player.
 TFileIndex& FileIndex();
 
+// The path of a data file of the game folder `dir` found through the index (any case, either encoding),
+// or `dir` + `name` as given when there is none, so that opening it reports the name the game asked for.
+std::string GameFilePath(const std::string& dir, std::string_view name, int codePage);
+
 }  // namespace lumina

@@ -2,6 +2,8 @@
 #include "app/GameCheck.h"
 #include "platform/AtomicFile.h"
 #include "support/data/MapBuilder.h"
+#include "support/pictures/PictureBuilder.h"
+#include "support/process/GameFolders.h"
 #include "support/process/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -20,9 +22,9 @@ TEST(GameCheck, FixtureGamesPass)
     WriteMinimalGame(minimal.Path(), TDatabaseBuilder());
     WriteSampleGame(sample.Path(), SampleDatabase(), 4);
     for (const std::string& dir : {minimal.Path(), sample.Path()}) {
-        EXPECT_THAT(CheckGame(dir, DefaultGameCheckers()), testing::IsEmpty()) << dir;
+        EXPECT_THAT(CheckGame(dir, DataGameCheckers()), testing::IsEmpty()) << dir;
         std::ostringstream out;
-        EXPECT_EQ(RunGameCheck(dir, out), 0);
+        EXPECT_EQ(RunGameCheck(dir, out, DataGameCheckers()), 0);
         EXPECT_THAT(out.str(), testing::HasSubstr("load"));
     }
 }
@@ -41,7 +43,7 @@ TEST(GameCheck, EachBrokenFileIsNamedWithItsMessage)
     WriteMap(game.Path(), 4, *huge);
     WriteFileAtomically(game.File("LUMINA.ldb"), std::string_view("\x0B" "DADIVEZIVTX"));
 
-    const auto failures = CheckGame(game.Path(), DefaultGameCheckers());
+    const auto failures = CheckGame(game.Path(), DataGameCheckers());
     ASSERT_EQ(failures.size(), 4u);
     EXPECT_EQ(failures[0], (TCheckFailure{"LUMINA.ldb", "Dati invalidi."}));
     EXPECT_EQ(failures[1], (TCheckFailure{"Map0002.lmu", "Stream read error"}));
@@ -51,7 +53,7 @@ TEST(GameCheck, EachBrokenFileIsNamedWithItsMessage)
     EXPECT_THAT(failures[3].Message, testing::HasSubstr("Invalid map size 5000 x 5000"));
 
     std::ostringstream out;
-    EXPECT_EQ(RunGameCheck(game.Path(), out), 1);
+    EXPECT_EQ(RunGameCheck(game.Path(), out, DataGameCheckers()), 1);
     EXPECT_THAT(out.str(), testing::HasSubstr("Map0002.lmu: Stream read error\n"));
 }
 
@@ -60,7 +62,7 @@ TEST(GameCheck, AMissingMapTreeIsReportedAndItsMapsAreNotGuessed)
     test::TTempDir game;
     WriteMinimalGame(game.Path(), TDatabaseBuilder());
     ASSERT_EQ(::unlink(game.File("LUMINA.lmt").c_str()), 0);
-    const auto failures = CheckGame(game.Path(), DefaultGameCheckers());
+    const auto failures = CheckGame(game.Path(), DataGameCheckers());
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].File, "LUMINA.lmt");
 }
@@ -69,7 +71,7 @@ TEST(GameCheck, MapCheckersSeeEveryMapThatLoads)
 {
     test::TTempDir game;
     WriteSampleGame(game.Path(), TDatabaseBuilder(), 3);
-    TGameCheckers checkers = DefaultGameCheckers();
+    TGameCheckers checkers = DataGameCheckers();
     std::vector<int32_t> seen;
     checkers.Map.push_back([&](TGameCheck& check, int32_t id, const TLcfMap& map) {
         seen.push_back(id);
@@ -80,6 +82,30 @@ TEST(GameCheck, MapCheckersSeeEveryMapThatLoads)
     const auto failures = CheckGame(game.Path(), checkers);
     EXPECT_THAT(seen, testing::ElementsAre(1, 2, 3));
     EXPECT_THAT(failures, testing::ElementsAre(TCheckFailure{"Map0003.lmu", "too wide for this test"}));
+}
+
+TEST(GameCheck, EveryPictureTheDataNamesIsFoundAndLoaded)
+{
+    test::TGameFolders folders;
+    const std::string dir = folders.Game().Path();
+    WriteSampleGame(dir, SampleDatabase(), 3);
+    const std::vector<TPictureRef> pictures = NamedPictures(dir);
+    std::vector<std::string> named;
+    for (const TPictureRef& p : pictures) named.push_back(p.Folder + "/" + p.Name);
+    EXPECT_THAT(named, testing::IsSupersetOf({"ChipSet/World1", "CharSet/Hero1", "FaceSet/Face1", "System/System1"}));
+
+    test::WritePictures(dir, pictures);
+    EXPECT_THAT(CheckGame(dir, DefaultGameCheckers()), testing::IsEmpty());
+
+    // One picture gone, one cut short: both reported, the data files still pass.
+    ASSERT_EQ(::unlink(folders.Game().File("CharSet/Hero1.png").c_str()), 0);
+    test::WriteBytes(folders.Game().File("FaceSet/Face1.png"), std::vector<uint8_t>{0x89, 'P', 'N', 'G'});
+    const auto failures = CheckGame(dir, DefaultGameCheckers());
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].File, "CharSet\\Hero1");
+    EXPECT_THAT(failures[0].Message, testing::HasSubstr("actor 1"));
+    EXPECT_EQ(failures[1].File, "FaceSet/Face1.png");
+    EXPECT_THAT(failures[1].Message, testing::HasSubstr("actor 1"));
 }
 
 }  // namespace

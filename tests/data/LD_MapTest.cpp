@@ -67,8 +67,8 @@ TEST(MapFile, TheSampleMapRoundTrips)
     TLcfMap map;
     LoadMapBytes(map, bytes);
     EXPECT_EQ(map.Width, 30);
-    EXPECT_EQ(map.LowerLayer.Tiles, sample->LowerLayer.Tiles);
-    EXPECT_EQ(map.UpperLayer.Tiles, sample->UpperLayer.Tiles);
+    EXPECT_THAT(map.LowerLayer.Tiles(), testing::ElementsAreArray(sample->LowerLayer.Tiles()));
+    EXPECT_THAT(map.UpperLayer.Tiles(), testing::ElementsAreArray(sample->UpperLayer.Tiles()));
     EXPECT_EQ(map.MapEvents.Count(), 5);
     EXPECT_EQ(map.MapEvents.ByID(5).Pages.ByID(2).Script, sample->MapEvents.ByID(5).Pages.ByID(2).Script);
     EXPECT_TRUE(map.LowerLayer.WrapH);
@@ -82,10 +82,10 @@ TEST(MapFile, LayersAreSizedAfterTheWholeRecordWhateverTheChunkOrder)
     const std::vector<uint8_t> tiles = TileBytes({5000, 1, 2, 3, 4, 5});
     TLcfMap map;
     LoadMapBytes(map, MapFile(ReverseChunks(SizedRecord(3, 2, tiles))));
-    EXPECT_EQ(map.LowerLayer.Width, 3);
-    EXPECT_EQ(map.LowerLayer.Height, 2);
-    EXPECT_THAT(map.LowerLayer.Tiles, testing::ElementsAre(5000, 1, 2, 3, 4, 5));
-    EXPECT_EQ(map.UpperLayer.Tiles.size(), 6u);
+    EXPECT_EQ(map.LowerLayer.Width(), 3);
+    EXPECT_EQ(map.LowerLayer.Height(), 2);
+    EXPECT_THAT(map.LowerLayer.Tiles(), testing::ElementsAre(5000, 1, 2, 3, 4, 5));
+    EXPECT_EQ(map.UpperLayer.Tiles().size(), 6u);
     EXPECT_EQ(map.UpperLayer.GetTile(2, 1), kUpperBaseTile);
 }
 
@@ -94,23 +94,23 @@ TEST(MapFile, ALayerOfTheWrongLengthKeepsItsBaseTileAtTheRightSize)
     for (const std::vector<uint8_t>& tiles : {TileBytes({1, 2, 3}), TileBytes({1, 2, 3, 4, 5, 6, 7}), std::vector<uint8_t>{1}}) {
         TLcfMap map;
         LoadMapBytes(map, MapFile(SizedRecord(3, 2, tiles)));
-        EXPECT_EQ(map.LowerLayer.Tiles, std::vector<uint16_t>(6, kLowerBaseTile));
+        EXPECT_THAT(map.LowerLayer.Tiles(), testing::ElementsAreArray(std::vector<uint16_t>(6, kLowerBaseTile)));
     }
 }
 
 TEST(MapFile, TilesOutsideTheirLayersRangesBecomeTheBaseTile)
 {
     const auto map = SampleMap(4, 1, 0, 0);
-    map->LowerLayer.Tiles = {3150, 5144, 10000, 4599};
-    map->UpperLayer.Tiles = {9999, 10144, 0, 10143};
+    map->LowerLayer.LoadTiles(4, 1, TileBytes({3150, 5144, 10000, 4599}));
+    map->UpperLayer.LoadTiles(4, 1, TileBytes({9999, 10144, 0, 10143}));
     map->GeneratorTiles[0] = 60000;
     map->GeneratorTiles[5] = 10005;
     map->GeneratorTiles[6] = 5000;
     map->GeneratorTiles[17] = 10001;
     TLcfMap read;
     LoadMapBytes(read, MapBytes(*map));
-    EXPECT_THAT(read.LowerLayer.Tiles, testing::ElementsAre(0, 0, 0, 4599));
-    EXPECT_THAT(read.UpperLayer.Tiles, testing::ElementsAre(10000, 10000, 10000, 10143));
+    EXPECT_THAT(read.LowerLayer.Tiles(), testing::ElementsAre(0, 0, 0, 4599));
+    EXPECT_THAT(read.UpperLayer.Tiles(), testing::ElementsAre(10000, 10000, 10000, 10143));
     EXPECT_EQ(read.GeneratorTile(0), kLowerBaseTile);
     EXPECT_EQ(read.GeneratorTile(5), kLowerBaseTile);
     EXPECT_EQ(read.GeneratorTile(6), kUpperBaseTile);
@@ -135,11 +135,11 @@ TEST(MapFile, ASizeOutsideTheLimitsFailsBeforeAnyLayerIsSized)
         }
         // The failed load leaves the map cleared.
         EXPECT_EQ(map.Width, 20);
-        EXPECT_EQ(map.LowerLayer.Tiles.size(), 300u);
+        EXPECT_EQ(map.LowerLayer.Tiles().size(), 300u);
     }
     TLcfMap largest;
     LoadMapBytes(largest, MapFile(SizedRecord(1024, 1024, {})));
-    EXPECT_EQ(largest.UpperLayer.Tiles.size(), size_t{1024} * 1024);
+    EXPECT_EQ(largest.UpperLayer.Tiles().size(), size_t{1024} * 1024);
 }
 
 TEST(MapFile, ClearResetsEverythingTheNextMapMightNotHold)
@@ -148,7 +148,7 @@ TEST(MapFile, ClearResetsEverythingTheNextMapMightNotHold)
     EXPECT_EQ(map.GeneratorRoomWidth, 4);
     EXPECT_EQ(map.GeneratorRoomHeight, 1);
     EXPECT_TRUE(map.GeneratorDecoration3);
-    EXPECT_EQ(map.LowerLayer.Tiles.size(), 300u);
+    EXPECT_EQ(map.LowerLayer.Tiles().size(), 300u);
     LoadMapBytes(map, MapBytes(*SampleMap(25, 16, 3, 5)));
     EXPECT_NE(map.GeneratorTiles[3], 0);
     // A map file holding no generator blocks and no events: nothing of the map before survives.
@@ -158,7 +158,7 @@ TEST(MapFile, ClearResetsEverythingTheNextMapMightNotHold)
     EXPECT_EQ(map.Reserved60, (std::array<uint8_t, 36>{}));
     EXPECT_EQ(map.MapEvents.Count(), 0);
     EXPECT_EQ(map.Width, 20);
-    EXPECT_EQ(map.LowerLayer.Width, 20);
+    EXPECT_EQ(map.LowerLayer.Width(), 20);
     EXPECT_FALSE(map.LowerLayer.WrapH);
     EXPECT_EQ(map.GeneratorMode, 0);
     EXPECT_EQ(map.MapSaveCount, 0);

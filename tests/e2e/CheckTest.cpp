@@ -1,6 +1,8 @@
 // The player's --check command and its start on games whose map tree is valid, broken or missing.
+#include "app/GameCheck.h"
 #include "platform/AtomicFile.h"
 #include "support/data/MapBuilder.h"
+#include "support/pictures/PictureBuilder.h"
 #include "support/process/Subprocess.h"
 #include "support/process/TempDir.h"
 
@@ -32,6 +34,7 @@ TEST(Check, EveryFixtureGamePasses)
     // No run-time package is needed to check a game's data.
     ASSERT_EQ(::unlink(sample.File("LUMINA.ini").c_str()), 0);
     for (const std::string& dir : {minimal.Path(), sample.Path()}) {
+        test::WritePictures(dir, NamedPictures(dir));
         const auto run = RunPlayer(home, {"--check", dir});
         EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
         EXPECT_THAT(run.Out, testing::HasSubstr("load"));
@@ -48,6 +51,9 @@ TEST(Check, ABrokenGameNamesTheFileAndTheMessage)
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_THAT(run.Out, testing::HasSubstr("Map0002.lmu: Stream read error"));
     EXPECT_THAT(run.Out, testing::Not(testing::HasSubstr("Map0001.lmu")));
+    // Its pictures were never written: each is reported once, with what names it.
+    EXPECT_THAT(run.Out, testing::HasSubstr("ChipSet\\World1: not found"));
+    EXPECT_THAT(run.Out, testing::HasSubstr("(named by tile set 1)"));
 }
 
 TEST(Check, AMissingGameDirectoryIsAUsageError)

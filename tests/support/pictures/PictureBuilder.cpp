@@ -451,4 +451,10 @@ void WriteBytes(const std::string& path, std::span<const uint8_t> bytes)
     WriteFileAtomically(path, bytes);
 }
 
+void WritePictures(const std::string& gameDir, std::span<const TPictureRef> pictures)
+{
+    const std::vector<uint8_t> png = EncodePng(PatternBitmap(16, 16));
+    for (const TPictureRef& p : pictures) WriteBytes(gameDir + p.Folder + "/" + p.Name + ".png", png);
+}
+
 }  // namespace lumina::test

@@ -2,6 +2,8 @@
 // RLE8 bitmaps, tile-set sheets with a recognisable pattern in every region, and small games using them.
 #pragma once
 
+#include "data/PictureCheck.h"
+
 #include "data/GR_ChipSet.h"
 #include "data/LD_MapLayer.h"
 #include "graphics/DuvizaImage.h"
@@ -72,5 +74,8 @@ void DrawLayers(TLcfChipSetGraphic& graphic, const TLcfMapLayer& lower, const TL
 
 // Writes the bytes to `path` (parents created).
 void WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
+
+// A small PNG in `gameDir` (ending in '/') for each picture: FOLDER/NAME.png.
+void WritePictures(const std::string& gameDir, std::span<const TPictureRef> pictures);
 
 }  // namespace lumina::test
