@@ -278,6 +278,12 @@ std::string TFormLcfGameMain::StateJson()
     j.Key("frame").Value(draw_->WaitedFrames());
     j.Key("frame_count").Value(GameSystem ? int64_t{GameSystem->FrameCount} : 0);
     j.Key("scene").Value(GameSystem ? int{GameSystem->Scene} : 0);
+    j.Key("switches").BeginArray();
+    for (int n = 1; GameSystem && n <= GameSystem->SwitchCount(); ++n) j.Value(GameSystem->GetSwitch(n));
+    j.EndArray();
+    j.Key("variables").BeginArray();
+    for (int n = 1; GameSystem && n <= GameSystem->VariableCount(); ++n) j.Value(int64_t{GameSystem->GetVariable(n)});
+    j.EndArray();
     if (input_) {
         j.Key("input").BeginObject();
         j.Key("pressed").Value(int64_t{input_->Pressed});

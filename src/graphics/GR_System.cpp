@@ -1,6 +1,7 @@
 // The system graphic: windows, cursors, text, timers, gauges and icons drawn from the game's pictures.
 #include "graphics/GR_System.h"
 
+#include "graphics/DuvizaAssets.h"
 #include "platform/Process.h"
 
 #include <algorithm>
@@ -130,13 +131,24 @@ void BlendBytes(uint8_t* target, uint64_t value, unsigned row)
 
 }  // namespace
 
-TLcfSystemGraphic::TLcfSystemGraphic(std::shared_ptr<TDuvizaFont> font)
+TLcfSystemGraphic::TLcfSystemGraphic(std::shared_ptr<TDuvizaFont> font, const TResourceModule* resources)
     : font_(font ? std::move(font) : SharedFont(Process().CodePage))
 {
     System2Sheet.Transparent = true;
     GaugeBackSheet.Transparent = true;
     GaugeBackSheet.Opacity = 96;
     FrameSheet.Transparent = true;
+    if (resources) ExFontSheet.LoadFromResource(*resources, "EXFONT", true);
+}
+
+void TLcfSystemGraphic::LoadGraphics(std::string_view systemName, std::string_view system2Name,
+                                     std::string_view frameName)
+{
+    SystemSheet.LoadFromFile(FindAssetFile(systemName, "System", ImageExtensions), true);
+    const std::string system2 = FindAssetFile(system2Name, "System2", ImageExtensions);
+    System2Sheet.LoadFromFile(system2, true);
+    GaugeBackSheet.LoadFromFile(system2, 0, 64, true);
+    if (!frameName.empty()) FrameSheet.LoadFromFile(FindAssetFile(frameName, "Frame", ImageExtensions), true);
 }
 
 void TLcfSystemGraphic::SetFont(bool alternate)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graphics/DuvizaFont.h"
+#include "graphics/DuvizaResources.h"
 #include "graphics/DuvizaSheet.h"
 #include "platform/Geometry.h"
 
@@ -21,11 +22,17 @@ inline constexpr char kFontFaceSecond[] = "KORINTG";
 
 class TLcfSystemGraphic {
 public:
-    // `font` null: the shared font of the process's code page.
-    explicit TLcfSystemGraphic(std::shared_ptr<TDuvizaFont> font = nullptr);
+    // `font` null: the shared font of the process's code page. With `resources`, the extra glyphs are
+    // loaded from its bitmap "EXFONT" (errors pass on); without, ExFontSheet stays blank for the caller.
+    explicit TLcfSystemGraphic(std::shared_ptr<TDuvizaFont> font = nullptr, const TResourceModule* resources = nullptr);
     TLcfSystemGraphic(const TLcfSystemGraphic&) = delete;
     TLcfSystemGraphic& operator=(const TLcfSystemGraphic&) = delete;
 
+    // The pictures of the game's choice, each looked up as an asset and loaded with errors raised: the
+    // system graphic ("System"), the second system graphic ("System2", also from its row 64 on into the
+    // gauge background) and, unless `frameName` is empty, the screen frame ("Frame"). An empty system
+    // or second name leaves that sheet blank.
+    void LoadGraphics(std::string_view systemName, std::string_view system2Name, std::string_view frameName);
     // The glyph face: "KORINTG" when alternate, else "KORINT".
     void SetFont(bool alternate);
     // The palette colour of system pixel (0, 32) as 0xRRGGBB: the screen's background colour.

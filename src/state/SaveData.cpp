@@ -17,6 +17,6 @@ TLcfgSaveData::~TLcfgSaveData()
     if (GameState == this) GameState = nullptr;
 }
 
-void TLcfgSaveData::ResetGameState() { system_->Clear(); }
+void TLcfgSaveData::ResetGameState() { system_->NewGameState(); }
 
 }  // namespace lumina

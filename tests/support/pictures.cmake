@@ -3,4 +3,4 @@
 add_library(lumina_support_pictures STATIC ${CMAKE_CURRENT_LIST_DIR}/pictures/PictureBuilder.cpp)
 lumina_target_defaults(lumina_support_pictures)
 target_include_directories(lumina_support_pictures PUBLIC ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(lumina_support_pictures PUBLIC lumina_data lumina_graphics lumina_platform PkgConfig::ZLIB)
+target_link_libraries(lumina_support_pictures PUBLIC lumina_data lumina_graphics lumina_platform lumina_support_process PkgConfig::ZLIB)

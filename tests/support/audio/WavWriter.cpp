@@ -90,13 +90,6 @@ std::vector<int16_t> Sine(double hertz, uint32_t rate, double seconds, int chann
     return s;
 }
 
-void WriteBytes(const std::string& path, std::span<const uint8_t> bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 
 bool MakeMp3(const std::string& path, double hertz, int rate, double seconds, int channels)
 {

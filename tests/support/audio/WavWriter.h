@@ -1,6 +1,8 @@
 // WAV fixtures: RIFF files put together chunk by chunk (also broken ones), PCM of tones, MP3 by ffmpeg.
 #pragma once
 
+#include "support/process/TempDir.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -31,9 +33,6 @@ std::vector<uint8_t> PcmWave(int channels, uint32_t rate, int bits, std::span<co
 
 // Interleaved 16-bit samples of a sine tone, the same on every channel.
 std::vector<int16_t> Sine(double hertz, uint32_t rate, double seconds, int channels = 1, double amplitude = 0.5);
-
-// Writes bytes to a file; throws std::runtime_error when it cannot.
-void WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
 
 // An MP3 of a sine tone made with ffmpeg; false when ffmpeg is missing or fails.
 bool MakeMp3(const std::string& path, double hertz, int rate, double seconds, int channels = 1);

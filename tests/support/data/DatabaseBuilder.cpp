@@ -1,5 +1,6 @@
 // Fixture databases and games written through the record classes' own writers.
 #include "support/data/DatabaseBuilder.h"
+#include "support/system/SystemGraphicBuilder.h"
 
 #include "data/LD_Animation.h"
 #include "data/LD_Attrib.h"
@@ -413,6 +414,9 @@ void WriteMinimalGame(const std::string& dir, const TDatabaseBuilder& database)
 void WriteGameData(const std::string& dir, const TDatabaseBuilder& database)
 {
     database.WriteTo(dir);
+    // The system graphics the database names, so that the game's windows can be drawn.
+    const TLcfSystem& system = database.Database().System();
+    WriteSystemPictures(dir, system.SystemName, system.System2Name, system.ShowFrame ? system.FrameName : std::string());
     TDADIVEZIVT tree;
     tree.Add(0).Name = "Game";
     TDADIVEZIVTItem& entry = tree.Add(1);

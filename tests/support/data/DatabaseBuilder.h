@@ -19,6 +19,7 @@ public:
     TDatabaseBuilder();
 
     TDADIVEZIVTE& Database() { return *database_; }
+    const TDADIVEZIVTE& Database() const { return *database_; }
     TLcfSystem& System() { return database_->System(); }
     TLcfVocabulary& Vocabulary() { return database_->Vocabulary(); }
     TLcfSwitch& Switches() { return database_->Switches(); }

@@ -445,12 +445,6 @@ void DrawLayers(TLcfChipSetGraphic& graphic, const TLcfMapLayer& lower, const TL
             }
 }
 
-void WriteBytes(const std::string& path, std::span<const uint8_t> bytes)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    WriteFileAtomically(path, bytes);
-}
-
 void WritePictures(const std::string& gameDir, std::span<const TPictureRef> pictures)
 {
     const std::vector<uint8_t> png = EncodePng(PatternBitmap(16, 16));

@@ -2,6 +2,8 @@
 // RLE8 bitmaps, tile-set sheets with a recognisable pattern in every region, and small games using them.
 #pragma once
 
+#include "support/process/TempDir.h"
+
 #include "data/PictureCheck.h"
 
 #include "data/GR_ChipSet.h"
@@ -71,9 +73,6 @@ void PaintSampleMap(TLcfMapLayer& lower, TLcfMapLayer& upper);
 // pixel (left, top) of the map.
 void DrawLayers(TLcfChipSetGraphic& graphic, const TLcfMapLayer& lower, const TLcfMapLayer& upper, TDuvizaBoard& board,
                 int counter, int left = 0, int top = 0);
-
-// Writes the bytes to `path` (parents created).
-void WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
 
 // A small PNG in `gameDir` (ending in '/') for each picture: FOLDER/NAME.png.
 void WritePictures(const std::string& gameDir, std::span<const TPictureRef> pictures);

@@ -49,4 +49,12 @@ std::string ReadText(const std::string& path)
     return s.str();
 }
 
+void WriteBytes(const std::string& path, std::span<const uint8_t> bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
 }  // namespace lumina::test

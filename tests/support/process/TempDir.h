@@ -1,6 +1,8 @@
 // A temporary folder for one test, removed with everything in it at the end.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,5 +27,8 @@ private:
 };
 
 std::string ReadText(const std::string& path);
+
+// Writes the bytes to `path` (parents created).
+void WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
 
 }  // namespace lumina::test

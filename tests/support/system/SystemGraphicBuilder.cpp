@@ -1,11 +1,14 @@
 // Generated system graphics: the pictures are painted pixel by pixel from small rules.
 #include "support/system/SystemGraphicBuilder.h"
 
+#include "graphics/DuvizaXyz.h"
 #include "graphics/GR_System.h"
+#include "platform/AtomicFile.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 
 namespace lumina {
 
@@ -256,6 +259,40 @@ void FillSystemGraphic(TLcfSystemGraphic& graphic)
     for (int y = 0; y < 16; ++y) std::copy_n(graphic.System2Sheet.ScanLine(64 + y), 80, back.ScanLine(y));
     back.Palette = graphic.System2Sheet.Palette;
     back.UpdateColors();
+}
+
+TBitmap SheetBitmap(const TDuvizaSheet& sheet)
+{
+    TBitmap bitmap;
+    bitmap.SetSize(sheet.Width(), sheet.Height(), 8);
+    for (int y = 0; y < sheet.Height(); ++y)
+        std::copy_n(sheet.ScanLine(y), sheet.Width(), bitmap.ScanLine(y));
+    bitmap.Palette = sheet.Palette;
+    return bitmap;
+}
+
+void BuildFrameSheet(TDuvizaSheet& sheet)
+{
+    sheet.SetSize(320, 240);
+    sheet.Palette[1] = {200, 180, 40, 0};
+    sheet.FillRect({0, 0, 320, 240}, 1);
+    sheet.FillRect({8, 8, 312, 232}, 0);
+    sheet.UpdateColors();
+}
+
+void WriteSystemPictures(const std::string& gameDir, const std::string& systemName, const std::string& system2Name,
+                         const std::string& frameName)
+{
+    const auto write = [&gameDir](const std::string& folder, const std::string& name, void (*build)(TDuvizaSheet&)) {
+        if (name.empty()) return;
+        TDuvizaSheet sheet;
+        build(sheet);
+        std::filesystem::create_directories(gameDir + folder);
+        WriteFileAtomically(gameDir + folder + "/" + name + ".xyz", WriteXyz(SheetBitmap(sheet)));
+    };
+    write("System", systemName, &BuildSystemSheet);
+    write("System2", system2Name, &BuildSystem2Sheet);
+    write("Frame", frameName, &BuildFrameSheet);
 }
 
 }  // namespace lumina

@@ -3,9 +3,11 @@
 // sheet of extra glyphs whose every letter has its own pattern.
 #pragma once
 
+#include "graphics/DuvizaImage.h"
 #include "graphics/DuvizaSheet.h"
 
 #include <cstdint>
+#include <string>
 
 namespace lumina {
 
@@ -58,5 +60,16 @@ bool ExFontPixel(int letter, int column, int row);
 
 // All sheets of a system graphic from the builders, as loading the pictures would leave them.
 void FillSystemGraphic(TLcfSystemGraphic& graphic);
+
+// The sheet's indices and palette as an 8-bit bitmap.
+TBitmap SheetBitmap(const TDuvizaSheet& sheet);
+
+// A 320 × 240 screen frame: an 8-pixel border of index 1 around a transparent middle (index 0).
+void BuildFrameSheet(TDuvizaSheet& sheet);
+
+// The generated sheets as XYZ pictures in a game folder (ending in '/'): System/`systemName`.xyz,
+// System2/`system2Name`.xyz and Frame/`frameName`.xyz; an empty name writes nothing.
+void WriteSystemPictures(const std::string& gameDir, const std::string& systemName, const std::string& system2Name,
+                         const std::string& frameName = {});
 
 }  // namespace lumina
