@@ -2,7 +2,7 @@
 // (goal: ours within 1.3× of libpng), the same picture as XYZ, and both layers of a screenful of tiles
 // drawn through the tile graphics (goal: below 100 µs).
 #include "data/GR_ChipSet.h"
-#include "data/LD_MapLayer.h"
+#include "data/LD_Map.h"
 #include "graphics/DuvizaPng.h"
 #include "graphics/DuvizaXyz.h"
 #include "support/pictures/PictureBuilder.h"

@@ -1,7 +1,7 @@
 // Tile drawing from a generated tile-set sheet whose quarters name themselves: the facts computed at load,
 // autotile and water composition, animation frames, chips, sizes and opacity, and a golden map.
 #include "data/GR_ChipSet.h"
-#include "data/LD_MapLayer.h"
+#include "data/LD_Map.h"
 #include "platform/Assertion.h"
 #include "support/golden/Golden.h"
 #include "support/pictures/PictureBuilder.h"

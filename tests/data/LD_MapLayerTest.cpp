@@ -1,7 +1,7 @@
 // Map layers: size, wrapping, stored tiles, and the autotile painting of borders, linked autotiles and
 // water corners.
 #include "data/GR_ChipSet.h"
-#include "data/LD_MapLayer.h"
+#include "data/LD_Map.h"
 
 #include <gtest/gtest.h>
 

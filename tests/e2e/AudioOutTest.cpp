@@ -18,11 +18,7 @@ protected:
     test::TProcessResult Run(std::vector<std::string> args)
     {
         args.insert(args.begin(), LUMINA_BINARY);
-        return test::RunProcess(args, {{"HOME", home.Path()},
-                                       {"XDG_CONFIG_HOME", home.Path() + "config"},
-                                       {"XDG_DATA_HOME", home.Path() + "data"},
-                                       {"DISPLAY", ""},
-                                       {"WAYLAND_DISPLAY", ""}});
+        return test::RunProcess(args, test::PrivateHome(home.Path()));
     }
     std::string Game()
     {

@@ -20,11 +20,7 @@ using test::TTempDir;
 test::TProcessResult RunPlayer(const TTempDir& home, const std::string& game)
 {
     return test::RunProcess({LUMINA_BINARY, "--headless", "--frames", "5", "--dump-state", home.File("state.json"), game},
-                            {{"HOME", home.Path()},
-                             {"XDG_CONFIG_HOME", home.Path() + "config"},
-                             {"XDG_DATA_HOME", home.Path() + "data"},
-                             {"DISPLAY", ""},
-                             {"WAYLAND_DISPLAY", ""}});
+                            test::PrivateHome(home.Path()));
 }
 
 TEST(DatabaseStart, AGameWithItsDatabaseStarts)

@@ -24,11 +24,7 @@ protected:
     TProcessResult Run(std::vector<std::string> args)
     {
         args.insert(args.begin(), LUMINA_BINARY);
-        return RunProcess(args, {{"HOME", home.Path()},
-                                 {"XDG_CONFIG_HOME", home.Path() + "config"},
-                                 {"XDG_DATA_HOME", home.Path() + "data"},
-                                 {"DISPLAY", ""},
-                                 {"WAYLAND_DISPLAY", ""}});
+        return RunProcess(args, test::PrivateHome(home.Path()));
     }
     std::string FullGame()
     {

@@ -7,7 +7,7 @@
 #include "data/PictureCheck.h"
 
 #include "data/GR_ChipSet.h"
-#include "data/LD_MapLayer.h"
+#include "data/LD_Map.h"
 #include "graphics/DuvizaImage.h"
 
 #include <cstdint>

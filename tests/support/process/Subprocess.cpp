@@ -36,6 +36,15 @@ int DecodeStatus(int status)
 
 }  // namespace
 
+TEnvironment PrivateHome(const std::string& home)
+{
+    return {{"HOME", home},
+            {"XDG_CONFIG_HOME", home + "config"},
+            {"XDG_DATA_HOME", home + "data"},
+            {"DISPLAY", ""},
+            {"WAYLAND_DISPLAY", ""}};
+}
+
 TProcessResult RunProcess(const std::vector<std::string>& argv, const TEnvironment& env)
 {
     int outPipe[2], errPipe[2];

@@ -16,6 +16,10 @@ struct TProcessResult {
 
 using TEnvironment = std::vector<std::pair<std::string, std::string>>;
 
+// Settings and data folders below `home` (a folder ending in '/') and no display, so that a run of the
+// player reads and writes no real settings and opens no window.
+TEnvironment PrivateHome(const std::string& home);
+
 // Runs argv[0] (searched in PATH) with the current environment plus `env`; waits for the end.
 TProcessResult RunProcess(const std::vector<std::string>& argv, const TEnvironment& env = {});
 
