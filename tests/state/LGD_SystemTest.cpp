@@ -358,11 +358,12 @@ TEST_F(Pictures, AMissingSystemGraphicIsAnError)
 TEST_F(Pictures, TheFaceIsItsCellOfTheFaceSetMirroredOnRequest)
 {
     s.FaceName = "People";
-    s.FaceIndex = 6;  // column 2, row 1
+    s.FaceIndex = 5;  // column 1, row 1: the cell at (48, 48)
     s.RefreshFace();
     const auto face = [&](int x, int y) { return s.FaceSheet.ScanLine(y)[x]; };
-    for (const auto& [x, y] : {std::pair{0, 0}, {47, 0}, {20, 47}}) EXPECT_EQ(face(x, y), faces.ScanLine(48 + y)[96 + x]);
+    for (const auto& [x, y] : {std::pair{0, 0}, {47, 0}, {20, 47}}) EXPECT_EQ(face(x, y), faces.ScanLine(48 + y)[48 + x]);
     EXPECT_TRUE(s.FaceSheet.Transparent);
+    s.FaceIndex = 6;  // the next cell to the right
     s.FaceFlipped = true;
     s.RefreshFace();
     EXPECT_EQ(face(47, 0), faces.ScanLine(48)[96]);
