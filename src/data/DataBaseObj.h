@@ -195,15 +195,19 @@ public:
     void SaveToFile(const std::string& path);
 
     TLcfPlayer& Actors() { return *actors_; }
+    const TLcfPlayer& Actors() const { return *actors_; }
     TLcfJob& Classes() { return *classes_; }
     TLcfSkill& Skills() { return *skills_; }
     TLcfItem& Items() { return *items_; }
     TLcfMonster& Enemies() { return *enemies_; }
+    const TLcfMonster& Enemies() const { return *enemies_; }
     TLcfMonGroup& Troops() { return *troops_; }
     TLcfGround& Terrains() { return *terrains_; }
+    const TLcfGround& Terrains() const { return *terrains_; }
     TLcfAttrib& Attributes() { return *attributes_; }
     TLcfStatus& States() { return *states_; }
     TLcfAnimation& Animations() { return *animations_; }
+    const TLcfAnimation& Animations() const { return *animations_; }
     TLcfChipSet& ChipSets() { return *chipSets_; }
     const TLcfChipSet& ChipSets() const { return *chipSets_; }
     TLcfVocabulary& Vocabulary() { return *vocabulary_; }
@@ -213,6 +217,7 @@ public:
     TLcfVariable& Variables() { return *variables_; }
     TLcfCommonEvent& CommonEvents() { return *commonEvents_; }
     TLcfAnimation2& BattlerAnimations() { return *battlerAnimations_; }
+    const TLcfAnimation2& BattlerAnimations() const { return *battlerAnimations_; }
     TLcfBattle& Battle() { return *battle_; }
 
 private:

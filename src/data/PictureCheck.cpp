@@ -44,22 +44,21 @@ void AddDatabasePictures(const TDADIVEZIVTE& database, std::vector<TPictureRef>&
     add("CharSet", s.Vehicle2CharSet, "system: vehicle 2");
     add("CharSet", s.Vehicle3CharSet, "system: vehicle 3");
     add("Backdrop", s.TestBackdrop, "system: battle-test backdrop");
-    auto& db = const_cast<TDADIVEZIVTE&>(database);  // the list accessors are not const; nothing is changed
-    for (const TLcfPlayerItem& actor : db.Actors()) {
+    for (const TLcfPlayerItem& actor : database.Actors()) {
         add("CharSet", actor.CharSetName, fmt::format("actor {}", actor.ID));
         add("FaceSet", actor.FaceName, fmt::format("actor {}", actor.ID));
     }
-    for (const TLcfMonsterItem& enemy : db.Enemies())
+    for (const TLcfMonsterItem& enemy : database.Enemies())
         add("Monster", enemy.GraphicName, fmt::format("enemy {}", enemy.ID));
-    for (const TLcfAnimationItem& animation : db.Animations())
+    for (const TLcfAnimationItem& animation : database.Animations())
         add(animation.LargeCells ? "Battle2" : "Battle", animation.FileName, fmt::format("animation {}", animation.ID));
-    for (const TLcfAnimation2Item& set : db.BattlerAnimations()) {
+    for (const TLcfAnimation2Item& set : database.BattlerAnimations()) {
         for (const TLcfBattleMyCharacterItem& pose : set.Poses)
             add("BattleCharSet", pose.FileName, fmt::format("battler animation {} pose {}", set.ID, pose.ID));
         for (const TLcfCBAWeaponItem& weapon : set.Weapons)
             add("BattleWeapon", weapon.FileName, fmt::format("battler animation {} weapon {}", set.ID, weapon.ID));
     }
-    for (const TLcfGroundItem& terrain : db.Terrains()) {
+    for (const TLcfGroundItem& terrain : database.Terrains()) {
         // A terrain shows either its backdrop picture or its two battle panoramas.
         if (terrain.BackdropKind != 1) {
             add("Backdrop", terrain.BackdropName, fmt::format("terrain {}", terrain.ID));
