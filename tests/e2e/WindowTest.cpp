@@ -51,7 +51,9 @@ protected:
                                    "NoTitolo"},
                                   Env());
         const std::string id = r.Out.substr(0, r.Out.find('\n'));
-        EXPECT_FALSE(id.empty()) << "the window did not appear";
+        EXPECT_FALSE(id.empty()) << "the window did not appear within 30 s; "
+                                 << (player->Running() ? std::string("the player still runs")
+                                                       : "the player ended with status " + std::to_string(player->Wait()));
         RunProcess({"xdotool", "windowactivate", "--sync", id}, Env());
         return id;
     }
