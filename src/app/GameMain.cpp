@@ -91,6 +91,12 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
     p.GameFolderName = std::filesystem::path(folder).filename().string();
     draw_->ApplicationTitle = title;
     draw_->Backend().SetTitle(ToUtf8(title, p.CodePage));
+
+    AddDumpPart([](TJsonWriter& j) {
+        if (GameSystem) GameSystem->WriteDump(j);
+    });
+    AddDumpPart([this](TJsonWriter& j) { WriteInputDump(j); });
+    AddDumpPart([this](TJsonWriter& j) { WriteDisplayDump(j); });
 }
 
 TFormLcfGameMain::~TFormLcfGameMain()
@@ -271,28 +277,22 @@ void TFormLcfGameMain::WriteOutputs(int64_t frame)
     }
 }
 
-std::string TFormLcfGameMain::StateJson()
+void TFormLcfGameMain::AddDumpPart(TStateDumpPart part) { dumpParts_.push_back(std::move(part)); }
+
+void TFormLcfGameMain::WriteInputDump(TJsonWriter& j) const
 {
-    TJsonWriter j;
-    j.BeginObject();
-    j.Key("frame").Value(draw_->WaitedFrames());
-    j.Key("frame_count").Value(GameSystem ? int64_t{GameSystem->FrameCount} : 0);
-    j.Key("scene").Value(GameSystem ? int{GameSystem->Scene} : 0);
-    j.Key("switches").BeginArray();
-    for (int n = 1; GameSystem && n <= GameSystem->SwitchCount(); ++n) j.Value(GameSystem->GetSwitch(n));
+    if (!input_) return;
+    j.Key("input").BeginObject();
+    j.Key("pressed").Value(int64_t{input_->Pressed});
+    j.Key("dir4").Value(input_->Dir4);
+    j.Key("triggered_counts").BeginArray();
+    for (const int64_t n : input_->TriggerCounts) j.Value(n);
     j.EndArray();
-    j.Key("variables").BeginArray();
-    for (int n = 1; GameSystem && n <= GameSystem->VariableCount(); ++n) j.Value(int64_t{GameSystem->GetVariable(n)});
-    j.EndArray();
-    if (input_) {
-        j.Key("input").BeginObject();
-        j.Key("pressed").Value(int64_t{input_->Pressed});
-        j.Key("dir4").Value(input_->Dir4);
-        j.Key("triggered_counts").BeginArray();
-        for (const int64_t n : input_->TriggerCounts) j.Value(n);
-        j.EndArray();
-        j.EndObject();
-    }
+    j.EndObject();
+}
+
+void TFormLcfGameMain::WriteDisplayDump(TJsonWriter& j) const
+{
     j.Key("display").BeginObject();
     j.Key("mode").Value(draw_->ScreenMode() == TScreenMode::smWindow ? "window" : "fullscreen");
     j.Key("zoom").Value(draw_->ScreenZoom());
@@ -306,6 +306,16 @@ std::string TFormLcfGameMain::StateJson()
     j.Key("music_ended").Value(HarmonyMusicEnded());
     j.Key("music_position").Value(HarmonyMusicPosition());
     j.EndObject();
+}
+
+std::string TFormLcfGameMain::StateJson()
+{
+    TJsonWriter j;
+    j.BeginObject();
+    j.Key("frame").Value(draw_->WaitedFrames());
+    j.Key("frame_count").Value(GameSystem ? int64_t{GameSystem->FrameCount} : 0);
+    j.Key("scene").Value(GameSystem ? int{GameSystem->Scene} : 0);
+    for (const auto& part : dumpParts_) part(j);
     j.EndObject();
     return j.Text() + "\n";
 }

@@ -11,6 +11,7 @@
 #include "input/MultiInput.h"
 #include "platform/CommandLine.h"
 #include "platform/Harness.h"
+#include "platform/Json.h"
 #include "state/SaveData.h"
 
 #include <array>
@@ -56,13 +57,17 @@ public:
     void SetScene(int number, std::unique_ptr<TLcfScene> scene);
     const TBattleTestSetup& BattleTest() const { return battleTest_; }
 
-    // The run-time state as JSON (frame, frame counter, scene, display, and more as state arrives).
+    // The run-time state as JSON: frame, frame counter and scene, then every registered part in order.
     std::string StateJson();
+    // Adds a part to the state dump; parts are written in the order they were added.
+    void AddDumpPart(TStateDumpPart part);
 
 private:
     void OnFrameWaited(int64_t frame);
     void OnPump(int64_t upcomingFrame);
     void WriteOutputs(int64_t frame);
+    void WriteInputDump(TJsonWriter& j) const;
+    void WriteDisplayDump(TJsonWriter& j) const;
 
     TLaunchOptions options_;
     std::unique_ptr<TDuvizaDraw> draw_;
@@ -78,6 +83,7 @@ private:
     std::unique_ptr<TDADIVEZIVTE> database_;
     std::unique_ptr<TLcfgSaveData> gameState_;
     std::array<std::unique_ptr<TLcfScene>, 9> scenes_;
+    std::vector<TStateDumpPart> dumpParts_;
 };
 
 // The whole program: command line, configuration checks, the form, the loop. Returns the exit status.

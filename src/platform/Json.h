@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,9 @@ private:
     std::string out_;
     bool needComma_ = false;
 };
+
+// One part of the run-time state dump: writes its own keys into the dump's top-level object. Each
+// subsystem provides its part; the owner object registers them and calls them in order.
+using TStateDumpPart = std::function<void(TJsonWriter&)>;
 
 }  // namespace lumina

@@ -335,4 +335,14 @@ void TLcfgSystem::PlaySound(const TLcfSound& sound)
     HarmonyPlaySound(SoundFilePath(sound.FileName), sound.Volume, sound.Tempo, sound.Balance);
 }
 
+void TLcfgSystem::WriteDump(TJsonWriter& j) const
+{
+    j.Key("switches").BeginArray();
+    for (int n = 1; n <= SwitchCount(); ++n) j.Value(GetSwitch(n));
+    j.EndArray();
+    j.Key("variables").BeginArray();
+    for (int n = 1; n <= VariableCount(); ++n) j.Value(int64_t{GetVariable(n)});
+    j.EndArray();
+}
+
 }  // namespace lumina

@@ -7,6 +7,7 @@
 #include "data/DataBaseObj.h"
 #include "graphics/DuvizaSheet.h"
 #include "graphics/GR_System.h"
+#include "platform/Json.h"
 
 #include <array>
 #include <cstdint>
@@ -65,6 +66,8 @@ public:
     void Clear() override;
     // A new game: Clear, then the system graphic is prepared, the interface sounds are loaded ahead and
     // the face is refreshed. A system graphic that cannot be loaded raises its error.
+    // The dump's `switches` and `variables` (arrays, index 0 = number 1).
+    void WriteDump(TJsonWriter& j) const;
     void NewGameState();
     // After a save's chunks were read: the system graphic prepared again and the face refreshed.
     void RestoreGraphics();
