@@ -141,6 +141,7 @@ void TFormLcfGameMain::FormShow()
     MapTree = mapTree_.get();
     currentMap_ = std::make_unique<TLcfMap>();
     CurrentMap = currentMap_.get();
+    currentMap_->PrepareGraphics = [](TLcfMap& map) { map.PrepareCharSets(); };
     mapTree_->LoadMapTree();
     database_ = std::make_unique<TDADIVEZIVTE>();
     database_->LoadDatabase();

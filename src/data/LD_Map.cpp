@@ -293,6 +293,14 @@ void TLcfMap::LoadFromFile(const std::string& path)
     if (PrepareGraphics) PrepareGraphics(*this);
 }
 
+void TLcfMap::PrepareCharSets()
+{
+    CharSetGraphic.MarkAllUnused();
+    for (const TLcfEventItem& event : MapEvents)
+        for (const TLcfEventPageItem& page : event.Pages) CharSetGraphic.AcquireSheet(page.CharSetName);
+    CharSetGraphic.ReleaseUnused();
+}
+
 void TLcfMap::LoadFileFromStream(TStream& stream)
 {
     ReadSignature(stream, kMapSignature);

@@ -4,6 +4,7 @@
 
 #include "data/Catalog.h"
 #include "data/LD_Event.h"
+#include "graphics/GR_CharSet.h"
 
 #include <array>
 #include <cstdint>
@@ -177,8 +178,15 @@ public:
     int32_t MapSaveCount = 0;
 
     // The last steps of LoadFromFile: the tile set's strict lookup and its graphics, and the character
-    // sheets of every event page. Set by the owners of those graphics; null: nothing to prepare.
+    // sheets of every event page (PrepareCharSets). Set by the owners of those graphics; null: nothing to
+    // prepare, so that checking a game's files loads no picture.
     std::function<void(TLcfMap&)> PrepareGraphics;
+    // Acquires the sheet of every page of every event in CharSetGraphic, bracketed by MarkAllUnused and
+    // ReleaseUnused so that sheets no page names any more may be released.
+    void PrepareCharSets();
+
+    // The character sheets of the map's characters; kept across map changes, emptied by a new game.
+    TLcfCharSetGraphic CharSetGraphic;
 
 private:
     void LoadLowerLayer(TStream& stream, int32_t length);

@@ -1,6 +1,8 @@
 // The save-data object and the run-time state it owns.
 #include "state/SaveData.h"
 
+#include "data/LD_Map.h"
+
 namespace lumina {
 
 TLcfgSaveData* GameState = nullptr;
@@ -17,6 +19,10 @@ TLcfgSaveData::~TLcfgSaveData()
     if (GameState == this) GameState = nullptr;
 }
 
-void TLcfgSaveData::ResetGameState() { system_->NewGameState(); }
+void TLcfgSaveData::ResetGameState()
+{
+    system_->NewGameState();
+    if (CurrentMap) CurrentMap->CharSetGraphic.Clear();
+}
 
 }  // namespace lumina
