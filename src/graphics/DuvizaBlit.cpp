@@ -71,6 +71,12 @@ LUMINA_AVX512 void BlitVectorInk(const TBlitRect& r, const TInkParams& ink)
     __m512i t[8];
     for (int k = 0; k < 8; ++k) t[k] = _mm512_loadu_si512(ink.Colors + 32 * k);
     const __m512i a = _mm512_set1_epi16(static_cast<short>(ink.A)), b = _mm512_set1_epi16(static_cast<short>(ink.B));
+    if (r.Width < 32) {
+        // Narrow rectangles (sprites): one masked step a row.
+        const __mmask32 lanes = static_cast<__mmask32>((1u << r.Width) - 1);
+        for (int y = 0; y < r.Height; ++y) Step<M>(r.Out + y * r.OutStride, r.Src + y * r.SrcStride, lanes, t, a, b);
+        return;
+    }
     for (int y = 0; y < r.Height; ++y) {
         uint16_t* out = r.Out + y * r.OutStride;
         const uint8_t* src = r.Src + y * r.SrcStride;

@@ -123,7 +123,11 @@ void TLcfCharSetGraphic::DrawCharacter(TDuvizaBoard& board, int x, int y, int sh
     const TRect cell = CharCellRect(character, facing, frame);
     if (cell.IsEmpty() || bushMode < 0 || bushMode > 3) return;
     sheet.Transparent = Transparent != 0;
-    sheet.ToneA.SetTone(100, 100, 100, Grey ? 0 : 100, true);
+    // SetTone recomputes the colours only on a change; checking here first keeps the common case cheap.
+    const int saturation = Grey ? 0 : 100;
+    const TDuvizaColorControl& tone = sheet.ToneA;
+    if (tone.Red != 100 || tone.Green != 100 || tone.Blue != 100 || tone.Saturation != saturation)
+        sheet.ToneA.SetTone(100, 100, 100, saturation, true);
 
     // Above translucency 8 the formula goes negative: such a character is simply invisible.
     const int full = static_cast<int>(std::clamp<int64_t>(255 - int64_t{30} * Translucency, 0, 255));
