@@ -507,6 +507,15 @@ TEST_F(BattlerTest, TheActorListRoundTrips)
     EXPECT_EQ(b.HeldStates(), a.HeldStates());
     EXPECT_EQ(b.ClassId, 0);
     EXPECT_TRUE(b.DualWield);
+
+    // As section 108 of a save file.
+    TMemoryStream file;
+    WriteSection(file, 108, players);
+    file.Seek(0);
+    TLcfgPlayer section;
+    const TCatalogSection sections[] = {{108, &section}};
+    ReadSections(file, sections);
+    EXPECT_EQ(section.SaveToBytes(), bytes);
 }
 
 TEST_F(BattlerTest, BadSavesReadAsNeutralValues)
