@@ -195,6 +195,43 @@ TEST_F(UnitTest, TurnConditionsColoursAndTheBattleItemList)
     EXPECT_EQ(a.BattleItemAt(3), 0);
 }
 
+TEST_F(UnitTest, PopUpsShowWhatHappened)
+{
+    std::vector<std::pair<int32_t, int>> popups;
+    BattlerServices.ShowPopup = [&](TLcfgUnitItem&, int32_t value, int row) { popups.emplace_back(value, row); };
+    TLcfgPlayerItem& a = NewActor();
+    a.HP = 500;
+    a.HealHP(20);
+    EXPECT_EQ(a.PopupTimer, 131);
+    a.DamageHP(30, true);
+    EXPECT_EQ(a.PopupTimer, 131);
+    a.ChangeHP(-5, true);  // HP did not fall: no pop-up
+    a.ChangeHP(100, false);
+    a.LoseHP(10000);
+    EXPECT_EQ(a.PopupTimer, 127);
+    a.DamageHP(7, true);
+    EXPECT_EQ(a.HP, 0);
+    EXPECT_THAT(popups, testing::ElementsAre(std::pair{20, 9}, std::pair{30, 0}, std::pair{100, 0}, std::pair{394, 0},
+                                             std::pair{7, 0}));
+}
+
+TEST_F(UnitTest, TheEndOfARandomAttackStateCancelsTheAction)
+{
+    system.Scene = kSceneBattle;
+    database.States().ByID(5).Restriction = 2;
+    TLcfgPlayerItem& a = NewActor();
+    a.AddState(5);
+    EXPECT_TRUE(a.AttacksOtherSide());
+    EXPECT_TRUE(a.CanAct());
+    EXPECT_FALSE(a.CanCommand());
+    a.Action.Kind = 0;
+    a.RemoveState(5);
+    EXPECT_EQ(a.Action.Kind, 4);
+    a.Action.Kind = 0;
+    a.RemoveState(5);  // not held any more: the action stays
+    EXPECT_EQ(a.Action.Kind, 0);
+}
+
 TEST_F(UnitTest, DamageFormulasNeedTheBattleRules)
 {
     TLcfgPlayerItem& a = NewActor();
