@@ -95,6 +95,9 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
     AddDumpPart([](TJsonWriter& j) {
         if (GameSystem) GameSystem->WriteDump(j);
     });
+    AddDumpPart([](TJsonWriter& j) {
+        if (GamePlayer) GamePlayer->WriteDump(j);
+    });
     AddDumpPart([this](TJsonWriter& j) { WriteInputDump(j); });
     AddDumpPart([this](TJsonWriter& j) { WriteDisplayDump(j); });
 }

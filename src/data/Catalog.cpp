@@ -131,14 +131,14 @@ void WriteChunk(const TCatalogVarData& d, TCatalogBaseItem& record, TStream& str
     switch (d.Kind) {
     case vkInteger: {
         const int32_t value = d.Ops->GetInt(d.Address(record));
-        if (value == d.DefaultInt) return;
+        if (!d.Always && value == d.DefaultInt) return;
         WriteBerInteger(stream, d.Id);
         WriteBerInteger(stream, value, true);
         return;
     }
     case vkCount: {
         const int32_t value = CountOf(d, record);
-        if (value == d.DefaultInt) return;
+        if (!d.Always && value == d.DefaultInt) return;
         WriteBerInteger(stream, d.Id);
         WriteBerInteger(stream, value, true);
         return;

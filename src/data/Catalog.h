@@ -32,6 +32,7 @@
 //                         read only when the length matches), a dynamic block (std::vector of integers),
 //                         or a nested record or list (a TCatalogBaseItem or TCatalog member)
 //   SetCount(default)     on a std::vector member: the integer chunk holding its element count
+// AlwaysWritten(chunk) writes an integer or count chunk even when it holds its default.
 //                         (CountChunk<&T::A, &T::B>(id, default) counts several vectors at once)
 // Element(i) describes one element of an array member: Chunk<&T::Terms>(41).Element(41).SetString(false).
 // CustomChunk<&T::LoadX, &T::SaveX>(id) hands a chunk body to two member functions of the record.
@@ -103,6 +104,7 @@ struct TCatalogVarData {
     uint8_t DefaultBool = 0;
     double DefaultFloat = 0.0;
     bool OmitEmpty = false;    // strings: an empty one is not written
+    bool Always = false;       // integers and counts: written whatever their value
 
     int32_t Id = 0;
     void* (*Data)(TCatalogBaseItem&) = nullptr;  // the member's address in a record
@@ -510,6 +512,13 @@ template <auto Member>
 constexpr TChunk<Member> Chunk(int32_t id)
 {
     return TChunk<Member>(id);
+}
+
+// The same chunk, written whatever its value (integers and count chunks that files always hold).
+inline TCatalogVarData AlwaysWritten(TCatalogVarData d)
+{
+    d.Always = true;
+    return d;
 }
 
 // One count chunk for several vectors of the same length (at most four).

@@ -1,6 +1,8 @@
 // The save-data object: creates, owns and resets the run-time state of the game.
 #pragma once
 
+#include "state/LGD_Monster.h"
+#include "state/LGD_Player.h"
 #include "state/LGD_System.h"
 
 #include <memory>
@@ -18,9 +20,13 @@ public:
     void ResetGameState();
 
     TLcfgSystem& System() { return *system_; }
+    TLcfgPlayer& Players() { return *players_; }
+    TLcfgMonster& Monsters() { return *monsters_; }
 
 private:
     std::unique_ptr<TLcfgSystem> system_;
+    std::unique_ptr<TLcfgPlayer> players_;
+    std::unique_ptr<TLcfgMonster> monsters_;
 };
 
 // The save data of the running game (owned by the main form).
