@@ -2,6 +2,8 @@
 #include "app/GameMain.h"
 #include "platform/Process.h"
 #include "support/data/DatabaseBuilder.h"
+#include "support/data/MapBuilder.h"
+#include "support/pictures/PictureBuilder.h"
 #include "support/process/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +225,20 @@ TEST_F(MainLoop, TwoSeededRunsAreIdentical)
         form.reset();
     }
     EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+TEST_F(MainLoop, TheCurrentMapAcquiresItsSheetsAndANewGameEmptiesThem)
+{
+    Start("", 100);
+    TLcfMap written;
+    written.MapEvents.Add(1).Pages.Add(1).CharSetName = "People1";
+    WriteMap(game.Path(), 5, written);
+    const TPictureRef sheet{"CharSet", "People1", "map 5"};
+    test::WritePictures(game.Path(), std::span(&sheet, 1));
+    LoadMapFile(5);
+    EXPECT_EQ(CurrentMap->CharSetGraphic.IndexOf("PEOPLE1"), 0);
+    form->ResetGame();
+    EXPECT_EQ(CurrentMap->CharSetGraphic.Count(), 0);
 }
 
 }  // namespace

@@ -445,10 +445,76 @@ void DrawLayers(TLcfChipSetGraphic& graphic, const TLcfMapLayer& lower, const TL
             }
 }
 
+// ---- Character sheets ----
+
+namespace {
+
+TPaletteEntry CharSetPaletteEntry(int index)
+{
+    auto entry = [](int r, int g, int b) {
+        return TPaletteEntry{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 0};
+    };
+    if (index >= kCharSetCellCode && index < kCharSetRowCode) {
+        // Channels far enough apart to stay distinct in 5-6-5 pixels.
+        const int cell = index - kCharSetCellCode;
+        return entry(40 + 25 * (cell / 12), 60 + 50 * (cell / 3 % 4), 70 + 80 * (cell % 3));
+    }
+    if (index >= kCharSetRowCode && index < kCharSetRowCode + kCharCellHeight) {
+        const int grey = 4 + 8 * (index - kCharSetRowCode);
+        return entry(grey, grey, grey);
+    }
+    if (index == kCharSetMark) return entry(16, 8, 24);
+    if (index == kCharSetDot) return entry(255, 255, 240);
+    return entry(0, 0, 0);
+}
+
+}  // namespace
+
+uint8_t CharSetCellIndex(int character, int facing, int frame)
+{
+    return static_cast<uint8_t>(kCharSetCellCode + 12 * character + 3 * facing + frame);
+}
+
+uint16_t CharSetColor(uint8_t index)
+{
+    const TPaletteEntry e = CharSetPaletteEntry(index);
+    return Rgb565(e.Red, e.Green, e.Blue);
+}
+
+TBitmap CharSetSheet()
+{
+    TBitmap bitmap;
+    bitmap.SetSize(kCharSetWidth, kCharSetHeight, 8);
+    for (int i = 0; i < 256; ++i) bitmap.Palette[static_cast<size_t>(i)] = CharSetPaletteEntry(i);
+    for (int character = 0; character < kCharSetCharacters; ++character)
+        for (int facing = 0; facing < kCharSetFacings; ++facing)
+            for (int frame = 0; frame < 3; ++frame) {
+                const TRect cell = CharCellRect(character, facing, frame);
+                auto put = [&](int x, int y, uint8_t index) { bitmap.ScanLine(cell.Top + y)[cell.Left + x] = index; };
+                for (int y = 0; y < kCharCellHeight; ++y) {
+                    put(kCharSetCodeColumn, y, static_cast<uint8_t>(kCharSetRowCode + y));
+                    for (int x = 3; x <= 20; ++x) {
+                        const bool hole = x >= kCharSetHole.Left && x < kCharSetHole.Right && y >= kCharSetHole.Top &&
+                                          y < kCharSetHole.Bottom;
+                        // The bar along the side the character faces: top, right, bottom, left.
+                        const bool bar = (facing == 0 && y < 3) || (facing == 1 && x > 17) ||
+                                         (facing == 2 && y > 28) || (facing == 3 && x < 6);
+                        put(x, y, hole ? 0 : bar ? kCharSetMark : CharSetCellIndex(character, facing, frame));
+                    }
+                }
+                for (int dot = 0; dot <= frame; ++dot) put(7 + 3 * dot, 25, kCharSetDot);
+            }
+    return bitmap;
+}
+
 void WritePictures(const std::string& gameDir, std::span<const TPictureRef> pictures)
 {
     const std::vector<uint8_t> png = EncodePng(PatternBitmap(16, 16));
-    for (const TPictureRef& p : pictures) WriteBytes(gameDir + p.Folder + "/" + p.Name + ".png", png);
+    std::vector<uint8_t> charSet;
+    for (const TPictureRef& p : pictures) {
+        if (p.Folder == "CharSet" && charSet.empty()) charSet = EncodePng(CharSetSheet());
+        WriteBytes(gameDir + p.Folder + "/" + p.Name + ".png", p.Folder == "CharSet" ? charSet : png);
+    }
 }
 
 }  // namespace lumina::test

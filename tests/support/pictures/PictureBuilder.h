@@ -9,6 +9,7 @@
 #include "data/GR_ChipSet.h"
 #include "data/LD_Map.h"
 #include "graphics/DuvizaImage.h"
+#include "graphics/GR_CharSet.h"
 
 #include <cstdint>
 #include <span>
@@ -74,7 +75,27 @@ void PaintSampleMap(TLcfMapLayer& lower, TLcfMapLayer& upper);
 void DrawLayers(TLcfChipSetGraphic& graphic, const TLcfMapLayer& lower, const TLcfMapLayer& upper, TDuvizaBoard& board,
                 int counter, int left = 0, int top = 0);
 
-// A small PNG in `gameDir` (ending in '/') for each picture: FOLDER/NAME.png.
+// ---- Character sheets ----
+
+// A 288 × 256 character sheet whose every cell (character 0–7, facing 0–3, frame 0–2) is filled with a
+// colour of its own, index CharSetCellIndex, on a body from column 3 to 20 with transparent columns on
+// both sides and a transparent hole in the middle (columns 9–14, rows 12–17). Column 2 of every cell
+// carries the cell row: index kCharSetRowCode + row. A dark bar marks the facing side of the body and
+// light dots in row 25 count the frame (one dot for frame 0).
+TBitmap CharSetSheet();
+inline constexpr uint8_t kCharSetCellCode = 1;   // 1–96: 1 + 12·character + 3·facing + frame
+inline constexpr uint8_t kCharSetRowCode = 97;   // 97–128
+inline constexpr uint8_t kCharSetMark = 129;     // the facing bar
+inline constexpr uint8_t kCharSetDot = 130;      // the frame dots
+inline constexpr int kCharSetCodeColumn = 2;
+inline constexpr TPoint kCharSetBodyPixel{16, 6};  // inside the body, clear of every mark and the hole
+inline constexpr TRect kCharSetHole{9, 12, 15, 18};
+uint8_t CharSetCellIndex(int character, int facing, int frame);
+// The 5-6-5 colour of a palette index of the generated sheet drawn unchanged.
+uint16_t CharSetColor(uint8_t index);
+
+// A small PNG in `gameDir` (ending in '/') for each picture: FOLDER/NAME.png; pictures of folder
+// "CharSet" are the generated character sheet.
 void WritePictures(const std::string& gameDir, std::span<const TPictureRef> pictures);
 
 }  // namespace lumina::test
