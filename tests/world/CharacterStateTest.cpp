@@ -216,6 +216,44 @@ TEST(SavedValues, OutOfRangeValuesAreClampedWhereUsedAndKept)
     EXPECT_EQ(c.X, 2147483647);
 }
 
+TEST(Hidden, HidingTakesThroughFromTheRoute)
+{
+    TRouteCharacter c;
+    c.Through = true;
+    c.SetHidden(true);
+    EXPECT_TRUE(c.Hidden);
+    EXPECT_FALSE(c.Through) << "Through follows RouteThrough";
+    c.RouteThrough = true;
+    c.SetHidden(false);
+    EXPECT_FALSE(c.Hidden);
+    EXPECT_TRUE(c.Through);
+}
+
+TEST(NearScreen, InclusiveBorders)
+{
+    TGridMap map(40, 30);
+    TRouteCharacter c;
+    map.Add(c);
+    const struct {
+        int CameraX, CameraY;
+        bool Near;
+    } cases[] = {
+        {0, 0, true},
+        {(8 + 32) * 16, 0, true},        // ScreenX −32
+        {(8 + 33) * 16, 0, false},       // −33
+        {(8 - 352) * 16, 0, true},       // 352
+        {(8 - 353) * 16, 0, false},
+        {0, (16 + 32) * 16, true},       // ScreenY −32
+        {0, (16 + 33) * 16, false},
+        {0, (16 - 272) * 16, true},      // 272
+        {0, (16 - 273) * 16, false},
+    };
+    for (const auto& t : cases) {
+        map.Camera = {t.CameraX, t.CameraY};
+        EXPECT_EQ(c.IsNearScreen(), t.Near) << c.ScreenX() << "," << c.ScreenY();
+    }
+}
+
 // ---- Chunks ----
 
 TEST(Chunks, ClearedCharacterWritesOnlyTheAlwaysWrittenChunks)
