@@ -1,0 +1,6 @@
+# A small grid map behind the map-world interface, and a character that runs its forced route, for the
+# tests of map characters.
+add_library(lumina_support_world STATIC ${CMAKE_CURRENT_LIST_DIR}/world/GridMap.cpp)
+lumina_target_defaults(lumina_support_world)
+target_include_directories(lumina_support_world PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(lumina_support_world PUBLIC lumina_world)
