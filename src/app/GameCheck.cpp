@@ -1,6 +1,7 @@
 // The check of a game directory: data files loaded one by one, failures collected with their file.
 #include "app/GameCheck.h"
 
+#include "graphics/DuvizaFont.h"
 #include "platform/FileIndex.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -41,6 +42,17 @@ void CheckMapTree(TGameCheck& check)
     if (Attempt(check, file, [&] { tree->LoadFromFile(check.GameDir + file); })) check.MapTree = std::move(tree);
 }
 
+// The font of window text, from the files the player would use: without one no text can be drawn.
+void CheckWindowFont(TGameCheck& check)
+{
+    const TFontFiles files = DefaultFontFiles();
+    try {
+        TDuvizaFont font(Process().CodePage, files);
+    } catch (const EFontError& e) {
+        check.Fail(files.HalfWidth, e.what());
+    }
+}
+
 }  // namespace
 
 void TGameCheck::Fail(std::string file, std::string message)
@@ -77,6 +89,7 @@ TGameCheckers DefaultGameCheckers()
             check.Failures.push_back(std::move(failure));
         }
     });
+    checkers.Final.emplace_back(&CheckWindowFont);
     return checkers;
 }
 

@@ -41,7 +41,7 @@ struct TGameCheckers {
 TGameCheckers DataGameCheckers();
 
 // The data files, then every picture they name, looked up in the running player's game folder and
-// run-time package (the process values).
+// run-time package (the process values), then the font of window text.
 TGameCheckers DefaultGameCheckers();
 
 // Runs the checkers on `gameDir` (ending in '/'); the failures in the order found.

@@ -3,6 +3,9 @@
 
 #include "app/GameCheck.h"
 
+#include "data/LD_Battle.h"
+#include "data/LD_Ground.h"
+#include "data/LD_MonGroup.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileIndex.h"
 #include "platform/IniFile.h"
@@ -17,6 +20,8 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <ostream>
 #include <stdexcept>
 
 namespace lumina {
@@ -24,7 +29,6 @@ namespace lumina {
 namespace {
 
 const char kMissingPackage[] = "L' RTP di Lumina 3 non è presente o registrato.";
-const char kBadTroop[] = "Gruppo dei Nemici invalido.";
 constexpr int kBattleScene = 2;
 constexpr int kTitleScene = 6;
 
@@ -37,6 +41,45 @@ std::string ExecutableBaseName()
     return name.empty() ? std::string("lumina") : name;
 }
 
+// The application title: "GameTitle" of the game's ini file named after the executable ("lumina.ini").
+std::string GameTitle()
+{
+    const TProcessValues& p = Process();
+    std::string title = "NoTitolo";
+    if (const auto iniPath =
+            FileIndex().Find(p.GameDir, ExecutableBaseName() + ".ini", TFileIndex::TKind::Any, p.CodePage)) {
+        TIniFile ini(*iniPath);
+        if (!ini.Load()) std::cerr << "lumina: " << ini.Error() << "\n";
+        title = ini.ReadString("LUMINA", "GameTitle", "NoTitolo");
+    }
+    return title;
+}
+
+// The first problem with the files the command line names, or nothing: the input script must read and
+// parse, and every output must go into an existing folder.
+std::optional<std::string> CommandLineFileProblem(const TLaunchOptions& o)
+{
+    if (!o.InputScript.empty()) {
+        try {
+            ReadInputScript(o.InputScript);
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+    }
+    std::vector<std::pair<const char*, std::string>> outputs;
+    if (!o.AudioOut.empty()) outputs.emplace_back("--audio-out", o.AudioOut);
+    if (!o.DumpState.empty()) outputs.emplace_back("--dump-state", o.DumpState);
+    for (const auto& r : o.StateDumps) outputs.emplace_back("--dump-state", r.Path);
+    for (const auto& r : o.Screenshots) outputs.emplace_back("--screenshot", r.Path);
+    for (const auto& r : o.OutputShots) outputs.emplace_back("--output-shot", r.Path);
+    for (const auto& [option, path] : outputs) {
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        if (!IsDirectory(folder.empty() ? std::string(".") : folder))
+            return std::string(option) + " " + path + ": the folder " + folder + " does not exist";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_ptr<Clock> clock)
@@ -45,14 +88,7 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
     TProcessValues& p = Process();
     const bool headless = options.Headless;
 
-    // The title comes from the game's ini file named after the executable ("lumina.ini").
-    std::string title = "NoTitolo";
-    if (const auto iniPath =
-            FileIndex().Find(p.GameDir, ExecutableBaseName() + ".ini", TFileIndex::TKind::Any, p.CodePage)) {
-        TIniFile ini(*iniPath);
-        if (!ini.Load()) std::cerr << "lumina: " << ini.Error() << "\n";
-        title = ini.ReadString("LUMINA", "GameTitle", "NoTitolo");
-    }
+    const std::string title = GameTitle();
 
     if (headless || !clock) clock = headless ? std::unique_ptr<Clock>(std::make_unique<FakeClock>())
                                              : std::unique_ptr<Clock>(std::make_unique<SteadyClock>());
@@ -76,12 +112,8 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
     draw_->SetScreenMode(Argument(3) == "Window" ? TScreenMode::smWindow : TScreenMode::smFullScreen);
     p.ReadOnlyExe = !IsWritableDirectory(p.GameDir);
 
-    if (!options.InputScript.empty()) {
-        const auto text = ReadWholeFile(options.InputScript, 16u << 20);
-        if (!text) throw std::runtime_error("cannot read the input script " + options.InputScript);
-        script_ = std::make_unique<TInputScript>(
-            ParseInputScript(std::string_view(reinterpret_cast<const char*>(text->data()), text->size())));
-    }
+    if (!options.InputScript.empty())
+        script_ = std::make_unique<TInputScript>(ReadInputScript(options.InputScript));
     if (!options.Screenshots.empty()) draw_->KeepPresented(true);
     if (!options.OutputShots.empty()) draw_->Backend().KeepOutput();
 
@@ -228,10 +260,22 @@ void TFormLcfGameMain::SetUpBattleTest()
     int numbers[4] = {};
     for (int i = 0; i < 4; ++i) {
         const auto v = ParseIniInteger(Argument(4 + i));
-        if (!v) throw std::runtime_error(kBadTroop);
+        if (!v) throw std::runtime_error(kInvalidTroop);
         numbers[i] = *v;
     }
-    battleTest_ = TBattleTestSetup{numbers[0], numbers[1], numbers[2], numbers[3]};
+    TBattleTestSetup setup{numbers[0], numbers[1], numbers[2], numbers[3], {}};
+    // The troop must exist; the terrain only when its backdrop is taken. Either failure is the troop's message.
+    try {
+        if (!LcfMonGroup || !LcfGround || !LcfSystem || !Database) throw std::runtime_error(kInvalidTroop);
+        LcfMonGroup->ByID(setup.TroopID);
+        if (setup.BackdropSwitch != 0 || Database->Battle().AutoPlacement != 1 || setup.TerrainID < 1)
+            setup.Backdrop = LcfSystem->TestBackdrop;
+        else
+            setup.Backdrop = LcfGround->ByID(setup.TerrainID).BackdropName;
+    } catch (const std::exception&) {
+        throw std::runtime_error(kInvalidTroop);
+    }
+    battleTest_ = std::move(setup);
 }
 
 bool TFormLcfGameMain::FormCloseQuery()
@@ -272,6 +316,8 @@ void TFormLcfGameMain::WriteOutputs(int64_t frame)
         if (pixels.size() != 320u * 240u) continue;
         WritePng565(shot.Path, pixels, 320, 240, 320);
     }
+    for (const auto& dump : options_.StateDumps)
+        if (dump.Frame == frame) WriteFileAtomically(dump.Path, std::string_view(StateJson()));
     for (const auto& shot : options_.OutputShots) {
         if (shot.Frame != frame) continue;
         std::vector<uint8_t> rgb;
@@ -279,6 +325,22 @@ void TFormLcfGameMain::WriteOutputs(int64_t frame)
         if (draw_->Backend().LastOutput(rgb, w, h)) WriteFileAtomically(shot.Path, EncodePngRgb(rgb, w, h));
         else std::cerr << "lumina: no picture of the output for frame " << frame << "\n";
     }
+}
+
+void TFormLcfGameMain::ReportMissedOutputs(std::ostream& out) const
+{
+    const int64_t last = draw_->WaitedFrames();
+    const struct {
+        const char* Option;
+        const std::vector<TScreenshotRequest>& Requests;
+    } kinds[] = {{"--screenshot", options_.Screenshots},
+                 {"--output-shot", options_.OutputShots},
+                 {"--dump-state", options_.StateDumps}};
+    for (const auto& kind : kinds)
+        for (const auto& r : kind.Requests)
+            if (r.Frame < 1 || r.Frame > last)
+                out << "lumina: " << kind.Option << " " << r.Frame << ":" << r.Path
+                    << " was not written: the run ended at frame " << last << "\n";
 }
 
 void TFormLcfGameMain::AddDumpPart(TStateDumpPart part) { dumpParts_.push_back(std::move(part)); }
@@ -353,6 +415,11 @@ int RunProgram(const std::vector<std::string>& args)
         return 2;
     }
     if (o.Check) return RunGameCheck(p.GameDir, std::cout);
+    // Problems of the command line end the run before any window opens.
+    if (const auto problem = CommandLineFileProblem(o)) {
+        std::cerr << "lumina: " << *problem << "\n";
+        return 2;
+    }
     // Without the run-time package, only a game that carries all its assets can run.
     if (!IsFullPackage() && GetRuntimePackagePath().empty()) {
         ShowMessageBox("Lumina 3", kMissingPackage, TMessageIcon::Information);
@@ -364,7 +431,7 @@ int RunProgram(const std::vector<std::string>& args)
     try {
         form = std::make_unique<TFormLcfGameMain>(o);
     } catch (const std::exception& e) {
-        ShowMessageBox(p.GameDir, e.what(), TMessageIcon::Error);
+        ShowMessageBox(GameTitle(), e.what(), TMessageIcon::Error);
         return 1;
     }
     try {
@@ -374,6 +441,7 @@ int RunProgram(const std::vector<std::string>& args)
         status = form->Draw().HandleError(std::current_exception());
     }
     if (!form->CloseAudioOutput() && status == 0) status = 1;
+    form->ReportMissedOutputs(std::cerr);
     if (!o.DumpState.empty()) {
         try {
             WriteFileAtomically(o.DumpState, std::string_view(form->StateJson()));

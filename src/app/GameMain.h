@@ -15,6 +15,7 @@
 #include "state/SaveData.h"
 
 #include <array>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct TBattleTestSetup {
     int BackdropSwitch = 0;
     int Condition = 0;
     int TerrainID = 0;
+    std::string Backdrop;  // the battle backdrop's picture name
 };
 
 class TFormLcfGameMain {
@@ -59,6 +61,8 @@ public:
 
     // The run-time state as JSON: frame, frame counter and scene, then every registered part in order.
     std::string StateJson();
+    // One line for each screenshot or frame dump whose frame the run did not reach.
+    void ReportMissedOutputs(std::ostream& out) const;
     // Adds a part to the state dump; parts are written in the order they were added.
     void AddDumpPart(TStateDumpPart part);
 

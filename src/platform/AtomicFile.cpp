@@ -40,7 +40,7 @@ std::optional<std::vector<uint8_t>> ReadRegularFile(const std::string& path, uin
         return std::nullopt;
     }
     if (!S_ISREG(st.st_mode)) {
-        reason = "Not a regular file";
+        reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
         return std::nullopt;
     }
     if (static_cast<uint64_t>(st.st_size) > maxBytes) {

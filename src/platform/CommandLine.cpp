@@ -1,11 +1,14 @@
 // Command-line parsing with CLI11.
 #include "platform/CommandLine.h"
 
+#include "platform/FileIndex.h"
 #include "platform/Paths.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace lumina {
 
@@ -31,9 +34,38 @@ bool ParseShot(const std::string& spec, TScreenshotRequest& out)
     return true;
 }
 
+// A whole number in min..max written in decimal digits (no sign, no spaces), or nothing.
+std::optional<int64_t> ParseBounded(const std::string& text, int64_t min, int64_t max)
+{
+    if (text.empty() || text.size() > 18 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int64_t v = std::stoll(text);
+    if (v < min || v > max) return std::nullopt;
+    return v;
+}
+
+// A number option read as text, so that a bad value gets one line naming what is allowed.
+struct TNumberOption {
+    const char* Name;
+    const char* Allowed;
+    int64_t Min;
+    int64_t Max;
+    std::string Text;
+    std::optional<int64_t> Value;
+};
+
+TCommandLineResult Failure(const std::string& message)
+{
+    TCommandLineResult result;
+    result.ExitCode = 2;
+    result.Message = "lumina: " + message + "\n";
+    return result;
+}
+
 }  // namespace
 
-TCommandLineResult ParseCommandLine(const std::vector<std::string>& args)
+TCommandLineResult ParseCommandLine(const std::vector<std::string>& args, const std::string& currentDir)
 {
     TCommandLineResult result;
     TLaunchOptions& o = result.Options;
@@ -48,31 +80,41 @@ TCommandLineResult ParseCommandLine(const std::vector<std::string>& args)
     std::string gameDir;
     bool window = false, fullscreen = false, testPlay = false, hideTitle = false;
     std::vector<std::string> battleTest;
-    std::vector<std::string> shots, outputShots;
-    int64_t seed = -1;
-    int codePage = 0;
+    std::vector<std::string> shots, outputShots, dumps;
+    TNumberOption frames{"--frames", "a number of frames, 0 or more", 0, INT64_MAX / 2, {}, {}};
+    TNumberOption scale{"--scale", "a factor from 1 to 8", 1, 8, {}, {}};
+    TNumberOption seed{"--seed", "a number from 0 to 4294967295", 0, 4294967295, {}, {}};
+    TNumberOption encoding{"--encoding", "932 or 1252", 932, 1252, {}, {}};
 
-    app.add_option("--game", gameDir, "The game directory")->check(CLI::ExistingDirectory);
-    app.add_option("--rtp", o.RuntimePackage, "The run-time package folder for this run");
+    // Every option takes exactly the values it names, so that the game directory after it stays a
+    // positional word; repeatable options take one value per use.
+    auto one = [](CLI::Option* option) { return option->expected(1)->allow_extra_args(false); };
+    auto many = [](CLI::Option* option) {
+        return option->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    };
+    one(app.add_option("--game", gameDir, "The game directory")->check(CLI::ExistingDirectory));
+    one(app.add_option("--rtp", o.RuntimePackage, "The run-time package folder for this run"));
     auto* windowFlag = app.add_flag("--window", window, "Start in a window");
     app.add_flag("--fullscreen", fullscreen, "Start on the full screen")->excludes(windowFlag);
-    app.add_option("--scale", o.Scale, "Picture factor of the doubled screen (F5)")->check(CLI::Range(1, 8));
+    one(app.add_option("--scale", scale.Text, "Picture factor of the doubled screen (F5), 1 to 8"));
     app.add_flag("--test-play", testPlay, "Test play: the editor's test keys");
     app.add_flag("--hide-title", hideTitle, "Skip the title screen");
-    app.add_option("--battle-test", battleTest, "Battle test: TROOP BACKDROP CONDITION TERRAIN")->expected(4);
+    app.add_option("--battle-test", battleTest, "Battle test: TROOP BACKDROP CONDITION TERRAIN")
+        ->expected(4)
+        ->allow_extra_args(false);
     app.add_flag("--headless", o.Headless, "No window, no audio device, no waiting between frames");
     app.add_flag("--check", o.Check,
                  "Load the game's data files, report each failure with its file, exit 0 only when all load");
-    app.add_option("--frames", o.Frames, "End after N frames")->check(CLI::NonNegativeNumber);
-    app.add_option("--input", o.InputScript, "Scripted input: lines 'FRAME: KEY, KEY'")->check(CLI::ExistingFile);
-    app.add_option("--screenshot", shots, "FRAME:PATH: the screen as presented at the end of FRAME, as PNG");
-    app.add_option("--output-shot", outputShots, "FRAME:PATH: the whole window or screen as shown, as PNG");
-    app.add_option("--dump-state", o.DumpState, "Write the run-time state as JSON at exit");
-    app.add_option("--seed", seed, "Seed the random generator")->check(CLI::Range(int64_t{0}, int64_t{4294967295}));
-    app.add_option("--encoding", codePage, "Code page of the game's texts: 932 or 1252")
-        ->check(CLI::IsMember({932, 1252}));
-    app.add_option("--audio-out", o.AudioOut, "Write the mixed audio output as a WAV file");
-    app.add_option("--soundfont", o.SoundFont, "General MIDI sound font (.sf2)")->check(CLI::ExistingFile);
+    one(app.add_option("--frames", frames.Text, "End after N frames"));
+    one(app.add_option("--input", o.InputScript, "Scripted input: lines 'FRAME: KEY, KEY'"));
+    many(app.add_option("--screenshot", shots, "FRAME:PATH: the screen as presented at the end of FRAME, as PNG"));
+    many(app.add_option("--output-shot", outputShots, "FRAME:PATH: the whole window or screen as shown, as PNG"));
+    many(app.add_option("--dump-state", dumps,
+                        "PATH: the run-time state as JSON at exit; FRAME:PATH: as it stands at the end of FRAME"));
+    one(app.add_option("--seed", seed.Text, "Seed the random generator (0 to 4294967295)"));
+    one(app.add_option("--encoding", encoding.Text, "Code page of the game's texts: 932 or 1252"));
+    one(app.add_option("--audio-out", o.AudioOut, "Write the mixed audio output as a WAV file"));
+    one(app.add_option("--soundfont", o.SoundFont, "General MIDI sound font (.sf2)")->check(CLI::ExistingFile));
     app.add_option("args", positionals, "[GAME_DIR] [KEYWORDS...]");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -90,37 +132,53 @@ TCommandLineResult ParseCommandLine(const std::vector<std::string>& args)
         return result;
     }
 
-    for (const auto& spec : shots) {
-        TScreenshotRequest r;
-        if (!ParseShot(spec, r)) {
-            result.ExitCode = 2;
-            result.Message = "lumina: --screenshot wants FRAME:PATH, got \"" + spec + "\"\n";
-            return result;
-        }
-        o.Screenshots.push_back(r);
+    for (TNumberOption* option : {&frames, &scale, &seed, &encoding}) {
+        if (option->Text.empty()) continue;
+        option->Value = ParseBounded(option->Text, option->Min, option->Max);
+        if (option == &encoding && option->Value && *option->Value != 932 && *option->Value != 1252)
+            option->Value.reset();
+        if (!option->Value)
+            return Failure(std::string(option->Name) + " wants " + option->Allowed + ", got \"" + option->Text + "\"");
     }
-    for (const auto& spec : outputShots) {
-        TScreenshotRequest r;
-        if (!ParseShot(spec, r)) {
-            result.ExitCode = 2;
-            result.Message = "lumina: --output-shot wants FRAME:PATH, got \"" + spec + "\"\n";
-            return result;
+    if (frames.Value) o.Frames = *frames.Value;
+    if (scale.Value) o.Scale = static_cast<int>(*scale.Value);
+    if (seed.Value) o.Seed = static_cast<uint32_t>(*seed.Value);
+    if (encoding.Value) o.CodePage = static_cast<int>(*encoding.Value);
+
+    const struct {
+        const char* Name;
+        const std::vector<std::string>& Specs;
+        std::vector<TScreenshotRequest>& Requests;
+    } shotOptions[] = {{"--screenshot", shots, o.Screenshots}, {"--output-shot", outputShots, o.OutputShots}};
+    for (const auto& option : shotOptions) {
+        for (const auto& spec : option.Specs) {
+            TScreenshotRequest r;
+            if (!ParseShot(spec, r))
+                return Failure(std::string(option.Name) + " wants FRAME:PATH, got \"" + spec + "\"");
+            option.Requests.push_back(r);
         }
-        o.OutputShots.push_back(r);
+    }
+    for (const auto& spec : dumps) {
+        TScreenshotRequest r;
+        if (ParseShot(spec, r)) {
+            o.StateDumps.push_back(r);
+        } else if (o.DumpState.empty() && !spec.empty()) {
+            o.DumpState = spec;
+        } else {
+            return Failure("--dump-state wants one PATH for the dump at exit and FRAME:PATH for the others, got \"" +
+                           spec + "\"");
+        }
     }
 
-    // The first positional is the game directory when it names one (and --game did not).
+    // The game directory: --game, else a first positional word that is a directory, else the current
+    // folder when it holds a game (every word is then a keyword).
     size_t first = 0;
     if (gameDir.empty() && !positionals.empty() && IsDirectory(positionals[0])) {
         gameDir = positionals[0];
         first = 1;
-    } else if (gameDir.empty() && !positionals.empty() &&
-               (positionals[0].find('/') != std::string::npos ||
-                (positionals.size() == 1 && positionals[0] != "BattleTest" && positionals[0] != "DADIVEZI" &&
-                 !positionals[0].empty()))) {
-        result.ExitCode = 2;
-        result.Message = "lumina: game directory not found: " + positionals[0] + "\n";
-        return result;
+    } else if (gameDir.empty() && !HoldsGame(currentDir)) {
+        if (!positionals.empty()) return Failure("game directory not found: " + positionals[0]);
+        return Failure("no game in the current folder; name its directory: lumina [OPTIONS] GAME_DIR [KEYWORDS...]");
     }
     o.GameDir = gameDir;
     o.Keywords.assign(positionals.begin() + static_cast<long>(first), positionals.end());
@@ -134,10 +192,13 @@ TCommandLineResult ParseCommandLine(const std::vector<std::string>& args)
     if (hideTitle) SetKeyword(o.Keywords, 2, "HideTitle");
     if (window) SetKeyword(o.Keywords, 3, "Window");
     if (fullscreen && o.Keywords.size() >= 3 && o.Keywords[2] == "Window") o.Keywords[2] = "FullScreen";
-    if (seed >= 0) o.Seed = static_cast<uint32_t>(seed);
-    if (codePage != 0) o.CodePage = codePage;
     result.Run = true;
     return result;
+}
+
+bool HoldsGame(const std::string& dir)
+{
+    return FileIndex().Find(dir, "LUMINA.ldb", TFileIndex::TKind::File, 932).has_value();
 }
 
 }  // namespace lumina

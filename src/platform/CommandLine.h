@@ -8,6 +8,7 @@
 
 namespace lumina {
 
+// An output written at the end of one frame: a screenshot or a state dump.
 struct TScreenshotRequest {
     int64_t Frame = 0;
     std::string Path;
@@ -24,7 +25,8 @@ struct TLaunchOptions {
     std::string InputScript;
     std::vector<TScreenshotRequest> Screenshots;
     std::vector<TScreenshotRequest> OutputShots;  // the whole window or screen, as shown
-    std::string DumpState;
+    std::string DumpState;               // --dump-state PATH: the state at exit
+    std::vector<TScreenshotRequest> StateDumps;  // --dump-state FRAME:PATH
     std::optional<uint32_t> Seed;
     std::optional<int> CodePage;
     std::string AudioOut;                // --audio-out: the mixed output as a WAV file
@@ -38,8 +40,12 @@ struct TCommandLineResult {
     TLaunchOptions Options;
 };
 
-// Parses the arguments (without the program name). A first positional argument that names an existing
-// directory is the game directory; otherwise the positionals are the keywords.
-TCommandLineResult ParseCommandLine(const std::vector<std::string>& args);
+// Parses the arguments (without the program name). A first positional word that names a directory is
+// the game directory; otherwise, when `currentDir` (empty: the current folder) holds a game, every
+// positional word is a keyword; otherwise the first word names a game directory that does not exist.
+TCommandLineResult ParseCommandLine(const std::vector<std::string>& args, const std::string& currentDir = {});
+
+// True when the folder (empty: the current one) holds a game's database file.
+bool HoldsGame(const std::string& dir);
 
 }  // namespace lumina

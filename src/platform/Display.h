@@ -26,7 +26,8 @@ class TDisplayBackend {
 public:
     virtual ~TDisplayBackend() = default;
 
-    // Window: client area 320·scale × 240·scale. Full screen: the desktop, picture centred.
+    // Window: client area 320·scale × 240·scale, the scale reduced until the window fits the desktop.
+    // Full screen: the desktop, picture centred.
     virtual void ApplyMode(TScreenMode mode, int scale) = 0;
     // Where the picture is drawn in the output, for the mode last applied.
     virtual TRect DestRect() = 0;

@@ -1,6 +1,8 @@
 // Scripted input.
 #include "platform/Harness.h"
 
+#include "platform/AtomicFile.h"
+
 #include <SDL_keyboard.h>
 
 #include <algorithm>
@@ -59,6 +61,21 @@ std::vector<TScriptStep> ParseInputScript(std::string_view text)
         steps.push_back(std::move(step));
     }
     return steps;
+}
+
+std::vector<TScriptStep> ReadInputScript(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadFileBytes(path, 16u << 20);
+    } catch (const EFOpenError& e) {
+        throw std::runtime_error(std::string("input script: ") + e.what());
+    }
+    try {
+        return ParseInputScript(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
 }
 
 TInputScript::TInputScript(std::vector<TScriptStep> steps) : steps_(std::move(steps)) {}

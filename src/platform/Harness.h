@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct TScriptStep {
 
 // Throws std::runtime_error naming the line for a malformed line or an unknown key name.
 std::vector<TScriptStep> ParseInputScript(std::string_view text);
+
+// The script in the file at `path`; std::runtime_error naming the file when it cannot be read or parsed.
+std::vector<TScriptStep> ReadInputScript(const std::string& path);
 
 // Turns the steps into the key events that move the held set from one step to the next.
 class TInputScript {

@@ -3,12 +3,11 @@
 
 #include "platform/AtomicFile.h"
 
-#include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <stdexcept>
+#include <system_error>
 
 namespace lumina {
 
@@ -78,12 +77,14 @@ bool TIniFile::Load()
     error_.clear();
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec)) return true;
-    auto bytes = ReadWholeFile(path_, 16u << 20);
-    if (!bytes) {
-        error_ = "cannot read " + path_ + ": " + std::strerror(errno ? errno : EIO);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadFileBytes(path_, 16u << 20);
+    } catch (const EFOpenError& e) {
+        error_ = e.what();
         return false;
     }
-    Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return true;
 }
 
@@ -185,9 +186,21 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
             if (!Trim(lines_[i].raw).empty()) at = i + 1;
         lines_.insert(lines_.begin() + static_cast<long>(at), std::move(kv));
     }
-    const auto parent = std::filesystem::path(path_).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent);
-    WriteFileAtomically(path_, std::string_view(Text()));
+    // A settings file that is a symbolic link is replaced at the link's target, so the link stays.
+    namespace fs = std::filesystem;
+    fs::path target = path_;
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(target, ec); ++hops) {
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    const fs::path parent = target.parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent, ec);
+        if (ec) throw std::runtime_error("cannot create the folder " + parent.string() + ": " + ec.message());
+    }
+    WriteFileAtomically(target.string(), std::string_view(Text()));
 }
 
 std::string TIniFile::Text() const

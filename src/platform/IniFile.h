@@ -28,7 +28,8 @@ public:
     int ReadInteger(std::string_view section, std::string_view key, int def) const;
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
-    // Changes or adds the key and writes the whole file atomically, creating missing folders.
+    // Changes or adds the key and writes the whole file atomically, creating missing folders; a path
+    // that is a symbolic link is written at its target. std::runtime_error naming what failed.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
     std::string Text() const;

@@ -30,15 +30,25 @@ std::string GetRuntimePackagePath()
     std::string path = values.RuntimePackageOverride;
     if (path.empty() && !values.SettingsFile.empty()) {
         TIniFile settings(values.SettingsFile);
-        if (!settings.Load()) std::cerr << "lumina: " << settings.Error() << "\n";
+        const bool loaded = settings.Load();
+        if (!loaded && !values.SettingsUnreadable) {
+            values.SettingsUnreadable = true;
+            std::cerr << "lumina: " << settings.Error() << "\n";
+        }
         path = settings.ReadString(kSettingsSection, kRuntimePackageKey, "");
         if (path.empty()) {
             if (auto rtp = FileIndex().Find(values.GameDir, "RTP", TFileIndex::TKind::Folder, values.CodePage)) {
                 path = *rtp;
-                try {
-                    settings.WriteString(kSettingsSection, kRuntimePackageKey, path);
-                } catch (const std::exception& e) {
-                    std::cerr << "lumina: " << e.what() << "\n";  // the package is still usable
+                // The package is usable either way; a settings file that cannot be written is reported
+                // once, not at every asset lookup. One that cannot be read is not overwritten.
+                if (loaded && !values.SettingsUnwritable) {
+                    try {
+                        settings.WriteString(kSettingsSection, kRuntimePackageKey, path);
+                    } catch (const std::exception& e) {
+                        values.SettingsUnwritable = true;
+                        std::cerr << "lumina: cannot remember " << kRuntimePackageKey << " in "
+                                  << values.SettingsFile << ": " << e.what() << "\n";
+                    }
                 }
             }
         }

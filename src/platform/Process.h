@@ -18,6 +18,8 @@ struct TProcessValues {
     std::vector<std::string> Arguments;  // the positional keywords; Arguments[0] is keyword 1
     std::string RuntimePackageOverride;  // --rtp for this run; empty: the settings file decides
     std::string SettingsFile;            // where "RuntimePackagePath" is kept
+    bool SettingsUnreadable = false;     // reading it failed and was reported once
+    bool SettingsUnwritable = false;     // writing it failed once; not tried again
     std::string PersonalFolder;          // empty: GetPersonalFolder()
     int CodePage = 932;
 };

@@ -14,6 +14,18 @@ std::runtime_error SdlError(const char* what)
     return std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
+// The display servers the environment names, for the message when none can be reached.
+std::string DisplayNames()
+{
+    std::string names;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = SDL_getenv(variable);
+        if (!names.empty()) names += ", ";
+        names += std::string(variable) + (v && *v ? std::string(" is ") + v : std::string(" is not set"));
+    }
+    return names;
+}
+
 class TSdlDisplay final : public TDisplayBackend {
 public:
     explicit TSdlDisplay(const std::string& title)
@@ -21,6 +33,16 @@ public:
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // sharp pixels when doubled
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw SdlError("Cannot open the display");
+        // Without a reachable display server SDL falls back to drivers that show nothing; a player
+        // that nobody can see must not run on, unless such a driver was asked for by name.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy" || driver.empty()) && !(wanted && driver == wanted)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+            throw std::runtime_error("Cannot open the display: no display server could be reached (" +
+                                     DisplayNames() + "); --headless runs without one");
+        }
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                                    kScreenHeight, SDL_WINDOW_HIDDEN);
         if (!window_) {
@@ -50,6 +72,15 @@ public:
             SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else {
             SDL_SetWindowFullscreen(window_, 0);
+            // The factor is reduced until the window with its frame fits the desktop's usable area.
+            SDL_Rect usable{};
+            if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) == 0) {
+                int top = 0, left = 0, bottom = 0, right = 0;
+                if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+                while (scale_ > 1 && (kScreenWidth * scale_ + left + right > usable.w ||
+                                      kScreenHeight * scale_ + top + bottom > usable.h))
+                    --scale_;
+            }
             SDL_SetWindowResizable(window_, SDL_FALSE);
             SDL_SetWindowSize(window_, kScreenWidth * scale_, kScreenHeight * scale_);
             SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);

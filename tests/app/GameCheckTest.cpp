@@ -1,6 +1,7 @@
 // The check of a game directory, run in-process on fixture games.
 #include "app/GameCheck.h"
 #include "platform/AtomicFile.h"
+#include "platform/Process.h"
 #include "support/data/MapBuilder.h"
 #include "support/pictures/PictureBuilder.h"
 #include "support/process/GameFolders.h"
@@ -106,6 +107,21 @@ TEST(GameCheck, EveryPictureTheDataNamesIsFoundAndLoaded)
     EXPECT_THAT(failures[0].Message, testing::HasSubstr("actor 1"));
     EXPECT_EQ(failures[1].File, "FaceSet/Face1.png");
     EXPECT_THAT(failures[1].Message, testing::HasSubstr("actor 1"));
+}
+
+TEST(GameCheck, AWindowFontThatCannotBeReadIsReported)
+{
+    test::TGameFolders folders;
+    const std::string dir = folders.Game().Path();
+    WriteMinimalGame(dir, TDatabaseBuilder());
+    test::WritePictures(dir, NamedPictures(dir));
+    test::TTempDir home;
+    Process().SettingsFile = home.Write("lumina.ini", "[Fonts]\nHalfWidth=" + home.Path() + "half.pcf\nFullWidth=" +
+                                                          home.Path() + "full.pcf\nFallback=" + home.Path() + "x.ttf\n");
+    const auto failures = CheckGame(dir, DefaultGameCheckers());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].File, home.Path() + "half.pcf");
+    EXPECT_THAT(failures[0].Message, testing::HasSubstr("No font for window text could be read"));
 }
 
 }  // namespace

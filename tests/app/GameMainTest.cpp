@@ -1,5 +1,8 @@
 // The main loop and the reset sequence, run in-process on a headless display with scripted keys.
 #include "app/GameMain.h"
+#include "data/LD_Battle.h"
+#include "data/LD_Ground.h"
+#include "data/LD_MonGroup.h"
 #include "platform/Process.h"
 #include "support/data/DatabaseBuilder.h"
 #include "support/data/MapBuilder.h"
@@ -50,11 +53,12 @@ struct FrameRecord {
 class MainLoop : public testing::Test {
 protected:
     // A headless form on a game that carries all its assets, with the given scripted keys.
-    void Start(const std::string& script, int64_t frames, std::vector<std::string> keywords = {})
+    void Start(const std::string& script, int64_t frames, std::vector<std::string> keywords = {},
+               const TDatabaseBuilder& database = TDatabaseBuilder())
     {
         Process() = TProcessValues{};
         Process().GameDir = game.Path();
-        WriteGameData(game.Path(), TDatabaseBuilder());
+        WriteGameData(game.Path(), database);
         Process().Arguments = std::move(keywords);
         TLaunchOptions o;
         o.Headless = true;
@@ -177,9 +181,56 @@ TEST_F(MainLoop, BattleTestNeedsNumbers)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Gruppo dei Nemici invalido."), std::string::npos);
 }
 
+// Troops 1 and 3; terrain 1 with a backdrop; the system's test backdrop; automatic placement as given.
+TDatabaseBuilder BattleTestDatabase(int32_t autoPlacement = 1)
+{
+    TDatabaseBuilder b;
+    b.Database().Troops().Add(3);
+    b.Database().Terrains().ByID(1).BackdropName = "Grass";
+    b.System().TestBackdrop = "Test";
+    b.Database().Battle().AutoPlacement = autoPlacement;
+    return b;
+}
+
+TEST_F(MainLoop, BattleTestLooksUpTheTroopAndTheTerrain)
+{
+    const struct {
+        std::vector<std::string> numbers;  // keywords 4 to 7
+        int32_t autoPlacement;
+        const char* backdrop;  // nullptr: the set-up fails
+    } cases[] = {
+        {{"3", "0", "0", "1"}, 1, "Grass"},  // the terrain's backdrop
+        {{"3", "1", "0", "1"}, 1, "Test"},   // the backdrop switch
+        {{"3", "0", "0", "0"}, 1, "Test"},   // no terrain
+        {{"3", "0", "0", "1"}, 0, "Test"},   // no automatic placement
+        {{"3", "1", "0", "9"}, 1, "Test"},   // a terrain not needed is not looked up
+        {{"3", "0", "0", "9"}, 0, "Test"},
+        {{"2", "1", "0", "0"}, 1, nullptr},  // no troop 2
+        {{"0", "1", "0", "0"}, 1, nullptr},
+        {{"3", "0", "0", "9"}, 1, nullptr},  // no terrain 9
+        {{"3", "0", "0", "x"}, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> keywords{"BattleTest", "", ""};
+        keywords.insert(keywords.end(), c.numbers.begin(), c.numbers.end());
+        Start("", 30, keywords, BattleTestDatabase(c.autoPlacement));
+        const std::string what = c.numbers[0] + " " + c.numbers[1] + " " + c.numbers[3];
+        testing::internal::CaptureStderr();
+        const int status = form->Run();
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.backdrop) {
+            EXPECT_EQ(status, 0) << what << ": " << err;
+            EXPECT_EQ(form->BattleTest().Backdrop, c.backdrop) << what;
+        } else {
+            EXPECT_EQ(status, 1) << what;
+            EXPECT_NE(err.find(": Gruppo dei Nemici invalido.\n"), std::string::npos) << what << ": " << err;
+        }
+    }
+}
+
 TEST_F(MainLoop, BattleTestEndsWhenTheBattleLeaves)
 {
-    Start("", 500, {"BattleTest", "", "Window", "3", "0", "$10", "-2"});
+    Start("", 500, {"BattleTest", "", "Window", "3", "0", "$10", "-2"}, BattleTestDatabase());
     TProbeScene& battle = Add(2, 0xFFFFFF);
     battle.OnUpdate = [](TProbeScene& s) {
         if (s.Updates == 5) GameSystem->Scene = 0;

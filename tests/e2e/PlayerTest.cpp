@@ -26,6 +26,12 @@ protected:
         args.insert(args.begin(), LUMINA_BINARY);
         return RunProcess(args, test::PrivateHome(home.Path()));
     }
+    // Runs the player with `folder` as the current folder.
+    TProcessResult RunIn(const std::string& folder, std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"env", "-C", folder, LUMINA_BINARY});
+        return RunProcess(args, test::PrivateHome(home.Path()));
+    }
     std::string FullGame()
     {
         game.Write("LUMINA.ini", "[LUMINA]\nFullPackageFlag=1\n");
@@ -106,21 +112,119 @@ TEST_F(Player, BadInputGivesAClearMessageAndAFailure)
     const struct {
         std::vector<std::string> args;
         int exitCode;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"--headless", "/no/such/game"}, 2, "game directory not found"},
         {{"--headless", "--game", "/no/such/game"}, 2, "/no/such/game"},
         {{"--headless", "--frobnicate", dir}, 2, "--frobnicate"},
         {{"--headless", "--frames", "ten", dir}, 2, "--frames"},
-        {{"--headless", "--battle-test", "1", "x", "0", "0", "--frames", "60", dir}, 1, "Gruppo dei Nemici invalido."},
-        {{"--headless", dir, "BattleTest", "", "Window"}, 1, "Gruppo dei Nemici invalido."},
-        {{"--headless", "--input", badKeys, dir}, 1, "unknown key \"Jump\""},
+        {{"--headless", "--battle-test", "1", "x", "0", "0", "--frames", "60", dir}, 1,
+         "NoTitolo: Gruppo dei Nemici invalido.\n"},
+        {{"--headless", dir, "BattleTest", "", "Window"}, 1, "NoTitolo: Gruppo dei Nemici invalido.\n"},
+        {{"--headless", "--battle-test", "7", "0", "0", "0", "--frames", "60", dir}, 1,
+         "NoTitolo: Gruppo dei Nemici invalido.\n"},
+        // Problems of the command line: the file named, status 2, before anything runs.
+        {{"--headless", "--frames", "5", "--input", badKeys, dir}, 2, "lumina: " + badKeys + ": input script line 1: unknown key \"Jump\"\n"},
+        {{"--headless", "--frames", "5", "--input", out.File("none.txt"), dir}, 2, out.File("none.txt") + "\". No such file"},
+        {{"--headless", "--frames", "5", "--audio-out", out.Path() + "no/a.wav", dir}, 2, "lumina: --audio-out " + out.Path() + "no/a.wav"},
+        {{"--headless", "--frames", "5", "--screenshot", "5:" + out.Path() + "no/a.png", dir}, 2, "lumina: --screenshot"},
+        {{"--headless", "--frames", "5", "--dump-state", out.Path() + "no/s.json", dir}, 2, "lumina: --dump-state"},
     };
     for (const auto& c : cases) {
         const auto r = Run(c.args);
         EXPECT_EQ(r.ExitCode, c.exitCode) << c.args[1] << "\n" << r.Err;
         EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Err.find(dir + ":"), std::string::npos) << r.Err;  // never captioned with the folder
     }
+}
+
+TEST_F(Player, TheUsageLineInEachDocumentedForm)
+{
+    const std::string dir = FullGame();
+    const std::string dump = out.File("s.json");
+    const std::string shot = out.File("shot.png");
+    const std::vector<std::string> battle{"BattleTest", "", "Window", "1", "0", "0", "0"};
+    auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<std::string> run{"--headless", "--frames", "30", "--dump-state", dump};
+    const struct {
+        std::string current;
+        std::vector<std::string> args;
+        const char* expected;
+    } cases[] = {
+        // lumina [OPTIONS] in the game folder
+        {dir, run, "\"scene\":6,"},
+        // lumina [OPTIONS] GAME_DIR, options before or after it
+        {out.Path(), with(run, {dir}), "\"scene\":6,"},
+        {out.Path(), with({dir}, run), "\"scene\":6,"},
+        // lumina [OPTIONS] GAME_DIR KEYWORDS, after an option of two parts and one of four
+        {out.Path(), with(with({"--screenshot", "25:" + shot}, run), with({dir}, battle)), "\"mode\":\"window\""},
+        {out.Path(), with({"--battle-test", "1", "0", "0", "0", "--window"}, with(run, {dir})), "\"mode\":\"window\""},
+        // lumina [OPTIONS] KEYWORDS in the game folder
+        {dir, with(run, battle), "\"scene\":2,"},
+        {dir, with(run, {"battletest"}), "\"scene\":6,"},  // another letter case: a plain start
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(dump);
+        const auto r = RunIn(c.current, c.args);
+        ASSERT_EQ(r.ExitCode, 0) << c.args[0] << " " << c.args.back() << "\n" << r.Err;
+        EXPECT_NE(test::ReadText(dump).find(c.expected), std::string::npos) << c.args.back() << test::ReadText(dump);
+    }
+    EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+TEST_F(Player, AMistypedGameFolderIsAnErrorAndNothingIsRemembered)
+{
+    FullGame();
+    std::filesystem::create_directories(out.Path() + "RTP");
+    const auto r = RunIn(out.Path(), {"--headless", "--frames", "2", "typo", "HideTitle"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Err, "lumina: game directory not found: typo\n");
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+}
+
+TEST_F(Player, WithoutADisplayTheWindowFailsWithinSeconds)
+{
+    game.Write("LUMINA.ini", "[LUMINA]\nFullPackageFlag=1\nGameTitle=Ombre\n");
+    for (const char* display : {"", ":4711"}) {
+        auto env = test::PrivateHome(home.Path());
+        env.push_back({"DISPLAY", display});
+        env.push_back({"SDL_VIDEODRIVER", ""});
+        const auto r = RunProcess({"timeout", "60", LUMINA_BINARY, "--frames", "5", game.Path()}, env);
+        EXPECT_EQ(r.ExitCode, 1) << "DISPLAY=" << display << "\n" << r.Err;
+        EXPECT_NE(r.Err.find("Ombre: Cannot open the display: "), std::string::npos) << r.Err;
+    }
+}
+
+TEST_F(Player, FrameDumpsAndOutputsTheRunDidNotReach)
+{
+    const std::string dir = FullGame();
+    const auto r = Run({"--headless", "--frames", "40", "--dump-state", "25:" + out.File("a.json"), "--dump-state",
+                        "30:" + out.File("b.json"), "--dump-state", out.File("end.json"), "--screenshot",
+                        "50:" + out.File("late.png"), "--dump-state", "60:" + out.File("late.json"), dir});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(test::ReadText(out.File("a.json")).find("{\"frame\":25,\"frame_count\":5,"), std::string::npos);
+    EXPECT_NE(test::ReadText(out.File("b.json")).find("{\"frame\":30,\"frame_count\":10,"), std::string::npos);
+    EXPECT_NE(test::ReadText(out.File("end.json")).find("{\"frame\":40,"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(out.File("late.png")));
+    EXPECT_EQ(r.Err, "lumina: --screenshot 50:" + out.File("late.png") + " was not written: the run ended at frame 40\n" +
+                         "lumina: --dump-state 60:" + out.File("late.json") +
+                         " was not written: the run ended at frame 40\n");
+}
+
+TEST_F(Player, ASettingsFolderThatCannotBeMadeIsReportedOnce)
+{
+    std::filesystem::create_directories(game.Path() + "RTP");
+    auto env = test::PrivateHome(home.Path());
+    env.push_back({"XDG_CONFIG_HOME", home.Write("blocker", "a file") + "/"});
+    const auto r = RunProcess({LUMINA_BINARY, "--headless", "--frames", "30", game.Path()}, env);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err.find('\n'), r.Err.size() - 1) << r.Err;
+    EXPECT_NE(r.Err.find("lumina: cannot remember RuntimePackagePath in " + home.Path() + "blocker/lumina/lumina.ini: "),
+              std::string::npos)
+        << r.Err;
 }
 
 TEST_F(Player, UnreadableIniCountsAsNoFlag)

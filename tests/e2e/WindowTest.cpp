@@ -128,6 +128,16 @@ TEST_F(Window, ScaleThree)
     EXPECT_EQ(Close(), 0);
 }
 
+TEST_F(Window, AScaleTooLargeForTheDesktopIsReducedUntilTheWindowFits)
+{
+    const std::string id = Start({"--window", "--scale", "4"});  // 1280 × 960 on a 1024 × 768 screen
+    const TGeometry g = WaitForSize(id, 960, 720);
+    EXPECT_EQ(g.width, 960);
+    EXPECT_EQ(g.height, 720);
+    EXPECT_GE(g.y, 0);
+    EXPECT_EQ(Close(), 0);
+}
+
 TEST_F(Window, ClosingTheWindowWritesTheDump)
 {
     const std::string dump = home.File("state.json");

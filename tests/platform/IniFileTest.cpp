@@ -115,7 +115,38 @@ TEST(IniLoad, UnreadableFileIsAnErrorButGivesDefaults)
     TIniFile ini(path);
     EXPECT_FALSE(ini.Load());
     EXPECT_NE(ini.Error().find("LUMINA.ini"), std::string::npos);
+    EXPECT_NE(ini.Error().find("Is a directory"), std::string::npos) << ini.Error();  // the real reason
     EXPECT_EQ(ini.ReadString("LUMINA", "GameTitle", "NoTitolo"), "NoTitolo");
+}
+
+TEST(IniWrite, ASymbolicLinkIsWrittenThroughToItsTarget)
+{
+    test::TTempDir dir;
+    const std::string target = dir.Write("dotfiles/lumina.ini", "[Keys]\nUp=W\n");
+    for (const std::string& link : {dir.File("config/absolute.ini"), dir.File("config/relative.ini")}) {
+        std::filesystem::create_directories(dir.File("config"));
+        std::filesystem::create_symlink(link.ends_with("absolute.ini") ? target : "../dotfiles/lumina.ini", link);
+        TIniFile ini(link);
+        ASSERT_TRUE(ini.Load());
+        ini.WriteString("Lumina3", "RuntimePackagePath", "/rtp");
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
+        EXPECT_EQ(test::ReadText(target), "[Keys]\nUp=W\n\n[Lumina3]\nRuntimePackagePath=/rtp\n") << link;
+        dir.Write("dotfiles/lumina.ini", "[Keys]\nUp=W\n");
+    }
+}
+
+TEST(IniWrite, AFolderThatCannotBeMadeIsNamed)
+{
+    test::TTempDir dir;
+    dir.Write("config", "a file where the folder should be");
+    TIniFile ini(dir.File("config") + "/lumina/lumina.ini");
+    try {
+        ini.WriteString("Lumina3", "RuntimePackagePath", "/rtp");
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("cannot create the folder " + dir.File("config") + "/lumina: ", 0), 0u)
+            << e.what();
+    }
 }
 
 }  // namespace

@@ -47,6 +47,18 @@ TEST_F(Config, RtpFolderInTheGameIsFoundAndRemembered)
     EXPECT_EQ(settings.ReadString("Lumina3", "RuntimePackagePath", ""), game.Path() + "rtp");
 }
 
+TEST_F(Config, ASettingsFileThatCannotBeWrittenIsReportedOnce)
+{
+    std::filesystem::create_directory(game.Path() + "RTP");
+    Process().SettingsFile = home.Write("blocker", "a file where the settings folder should be") + "/lumina.ini";
+    testing::internal::CaptureStderr();
+    for (int lookup = 0; lookup < 3; ++lookup) EXPECT_EQ(GetRuntimePackagePath(), game.Path() + "RTP/");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line
+    EXPECT_EQ(err.rfind("lumina: cannot remember RuntimePackagePath in " + Process().SettingsFile + ": ", 0), 0u)
+        << err;
+}
+
 TEST_F(Config, OverrideWinsAndIsNotWritten)
 {
     std::filesystem::create_directory(game.Path() + "RTP");
