@@ -1,8 +1,9 @@
 // Drawing loops: plain C++ for every processor, AVX2 and AVX-512 (BW, VL) where the processor has them.
 // All give the same pixels. The AVX-512 loops look colours up 32 at a time with two-register word
-// permutes, the AVX2 ones 16 at a time with gathers from a table widened to 32 bits for the call.
+// permutes; the plain and AVX2 loops look them up one by one and blend whole stretches of a row.
 #include "graphics/DuvizaBlit.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -38,53 +39,49 @@ void WithInkLoop(TInk ink, F&& f)
 
 // ---- plain ----
 
-// Per-call tables of the blending inks: each entry's colour spread and weighed by A, and the weight of
-// the board under it (B; 256 under index 0 of a keyed ink, which leaves the board as it is).
-struct TBlendTable {
-    std::array<uint64_t, 256> Weighted;
-    std::array<uint32_t, 256> Under;
-};
-
-template <TInk M>
-void BuildBlendTable(TBlendTable& t, const TInkParams& ink)
+// Per channel out := (a·s + b·d) >> 8 over whole rows, in 16-bit arithmetic (a + b = 257, so each sum
+// stays below 2^14) that compilers turn into vector code. out, source and under may be the same row.
+void MixRow(uint16_t* out, const uint16_t* source, const uint16_t* under, size_t n, uint32_t a, uint32_t b)
 {
-    for (int i = 0; i < 256; ++i) {
-        t.Weighted[static_cast<size_t>(i)] = Spread565(ink.Colors[i]) * ink.A;
-        t.Under[static_cast<size_t>(i)] = ink.B;
-    }
-    if constexpr (M == TInk::BlendKeyed) {
-        t.Weighted[0] = 0;
-        t.Under[0] = 256;
+    const auto a16 = static_cast<uint16_t>(a), b16 = static_cast<uint16_t>(b);
+    auto weigh = [&](uint16_t x, uint16_t y) { return static_cast<uint16_t>(static_cast<uint16_t>(x * a16 + y * b16) >> 8); };
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t s = source[i], d = under[i];
+        const uint16_t red = weigh(s >> 11, d >> 11);
+        const uint16_t green = weigh((s >> 5) & 63, (d >> 5) & 63);
+        const uint16_t blue = weigh(s & 31, d & 31);
+        out[i] = static_cast<uint16_t>(red << 11 | green << 5 | blue);
     }
 }
 
-inline uint16_t Pack565(uint64_t s)
-{
-    return static_cast<uint16_t>((s & 0x1Fu) | ((s >> 11) & 0x07E0u) | ((s >> 21) & 0xF800u));
-}
+using TMixRow = void (*)(uint16_t* out, const uint16_t* source, const uint16_t* under, size_t n, uint32_t a, uint32_t b);
 
-template <TInk M>
-void BlitPlainInk(const TBlitRect& r, const TInkParams& ink)
+// The rows of one ink; inlined into each path's own function, so that its loops are compiled for the
+// processor features of that path, with that path's row blend.
+template <TInk M, TMixRow Mix>
+__attribute__((always_inline)) inline void BlitRows(const TBlitRect& r, const TInkParams& ink)
 {
-    if constexpr (M == TInk::Opaque || M == TInk::Keyed) {
-        const uint16_t* colors = ink.Colors;
-        for (int y = 0; y < r.Height; ++y) {
-            uint16_t* out = r.Out + y * r.OutStride;
-            const uint8_t* src = r.Src + y * r.SrcStride;
-            for (int x = 0; x < r.Width; ++x) {
-                if constexpr (M == TInk::Opaque) out[x] = colors[src[x]];
-                else out[x] = src[x] == 0 ? out[x] : colors[src[x]];
-            }
-        }
-    } else {
-        TBlendTable t;
-        BuildBlendTable<M>(t, ink);
-        for (int y = 0; y < r.Height; ++y) {
-            uint16_t* out = r.Out + y * r.OutStride;
-            const uint8_t* src = r.Src + y * r.SrcStride;
-            for (int x = 0; x < r.Width; ++x) {
-                const size_t i = src[x];
-                out[x] = Pack565((t.Weighted[i] + Spread565(out[x]) * t.Under[i]) >> 8);
+    const uint16_t* colors = ink.Colors;
+    for (int y = 0; y < r.Height; ++y) {
+        uint16_t* out = r.Out + y * r.OutStride;
+        const uint8_t* src = r.Src + y * r.SrcStride;
+        if constexpr (M == TInk::Opaque) {
+            for (int x = 0; x < r.Width; ++x) out[x] = colors[src[x]];
+        } else if constexpr (M == TInk::Keyed) {
+            for (int x = 0; x < r.Width; ++x) out[x] = src[x] == 0 ? out[x] : colors[src[x]];
+        } else {
+            // The colours of a stretch first, then the blend of the stretch in one pass. Under index 0 of a
+            // keyed ink the colour is the board's own, which the blend leaves as it is (257·d >> 8 = d).
+            constexpr int kStretch = 256;
+            uint16_t colour[kStretch];
+            for (int x0 = 0; x0 < r.Width; x0 += kStretch) {
+                const int n = std::min(kStretch, r.Width - x0);
+                for (int x = 0; x < n; ++x) {
+                    const uint8_t index = src[x0 + x];
+                    if constexpr (M == TInk::BlendKeyed) colour[x] = index == 0 ? out[x0 + x] : colors[index];
+                    else colour[x] = colors[index];
+                }
+                Mix(out + x0, colour, out + x0, static_cast<size_t>(n), ink.A, ink.B);
             }
         }
     }
@@ -92,13 +89,12 @@ void BlitPlainInk(const TBlitRect& r, const TInkParams& ink)
 
 void BlitPlain(TInk ink, const TBlitRect& r, const TInkParams& params)
 {
-    WithInkLoop(ink, [&](auto tag) { BlitPlainInk<decltype(tag)::Mode>(r, params); });
+    WithInkLoop(ink, [&](auto tag) { BlitRows<decltype(tag)::Mode, &MixRow>(r, params); });
 }
 
 void BlendPlain(uint16_t* out, const uint16_t* oldRow, const uint16_t* newRow, size_t n, uint32_t oldWeight)
 {
-    const uint64_t a = oldWeight, b = 257 - oldWeight;
-    for (size_t i = 0; i < n; ++i) out[i] = Pack565((Spread565(oldRow[i]) * a + Spread565(newRow[i]) * b) >> 8);
+    MixRow(out, oldRow, newRow, n, oldWeight, 257 - oldWeight);
 }
 
 #ifdef LUMINA_X86_LOOPS
@@ -124,49 +120,22 @@ LUMINA_AVX2 inline __m256i Mix2(__m256i s, __m256i d, __m256i a, __m256i b)
 
 LUMINA_AVX2 inline __m256i Load2(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
-// 16 pixels: indices from src, the board at out; `table` holds the colours widened to 32 bits.
-template <TInk M>
-LUMINA_AVX2 inline void Step2(uint16_t* out, const uint8_t* src, const int* table, __m256i a, __m256i b)
+LUMINA_AVX2 void MixRowAvx2(uint16_t* out, const uint16_t* source, const uint16_t* under, size_t n, uint32_t a,
+                            uint32_t b)
 {
-    const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-    const __m256i low = _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(index), 4);
-    const __m256i high = _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(_mm_srli_si128(index, 8)), 4);
-    __m256i colour = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
-    auto* at = reinterpret_cast<__m256i*>(out);
-    if constexpr (M != TInk::Opaque) {
-        const __m256i under = _mm256_loadu_si256(at);
-        if constexpr (M == TInk::Blend || M == TInk::BlendKeyed) colour = Mix2(colour, under, a, b);
-        if constexpr (M == TInk::Keyed || M == TInk::BlendKeyed) {
-            const __m256i hole = _mm256_cmpeq_epi16(_mm256_cvtepu8_epi16(index), _mm256_setzero_si256());
-            colour = _mm256_blendv_epi8(colour, under, hole);
-        }
-    }
-    _mm256_storeu_si256(at, colour);
+    const __m256i a16 = _mm256_set1_epi16(static_cast<short>(a)), b16 = _mm256_set1_epi16(static_cast<short>(b));
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Mix2(Load2(source + i), Load2(under + i), a16, b16));
+    if (i < n) MixRow(out + i, source + i, under + i, n - i, a, b);
 }
 
+// Palette lookups stay scalar: AVX2 has no fast 256-entry table lookup (gathers and nibble shuffles
+// are no faster than scalar loads on current processors); the blending is vector code.
 template <TInk M>
 LUMINA_AVX2 void BlitAvx2Ink(const TBlitRect& r, const TInkParams& ink)
 {
-    alignas(32) int table[256];
-    for (int k = 0; k < 256; k += 8)
-        _mm256_store_si256(reinterpret_cast<__m256i*>(table + k),
-                           _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ink.Colors + k))));
-    const __m256i a = _mm256_set1_epi16(static_cast<short>(ink.A)), b = _mm256_set1_epi16(static_cast<short>(ink.B));
-    const int whole = r.Width & ~15, rest = r.Width - whole;
-    for (int y = 0; y < r.Height; ++y) {
-        uint16_t* out = r.Out + y * r.OutStride;
-        const uint8_t* src = r.Src + y * r.SrcStride;
-        for (int x = 0; x < whole; x += 16) Step2<M>(out + x, src + x, table, a, b);
-        if (rest > 0) {
-            // The last few pixels through a full step on copies, so that nothing beyond the row is touched.
-            alignas(32) uint16_t under[16] = {};
-            uint8_t index[16] = {};
-            std::memcpy(under, out + whole, static_cast<size_t>(rest) * sizeof(uint16_t));
-            std::memcpy(index, src + whole, static_cast<size_t>(rest));
-            Step2<M>(under, index, table, a, b);
-            std::memcpy(out + whole, under, static_cast<size_t>(rest) * sizeof(uint16_t));
-        }
-    }
+    BlitRows<M, &MixRowAvx2>(r, ink);
 }
 
 void BlitAvx2(TInk ink, const TBlitRect& r, const TInkParams& params)
@@ -174,21 +143,9 @@ void BlitAvx2(TInk ink, const TBlitRect& r, const TInkParams& params)
     WithInkLoop(ink, [&](auto tag) { BlitAvx2Ink<decltype(tag)::Mode>(r, params); });
 }
 
-LUMINA_AVX2 void BlendAvx2(uint16_t* out, const uint16_t* oldRow, const uint16_t* newRow, size_t n, uint32_t oldWeight)
+void BlendAvx2(uint16_t* out, const uint16_t* oldRow, const uint16_t* newRow, size_t n, uint32_t oldWeight)
 {
-    const __m256i a = _mm256_set1_epi16(static_cast<short>(oldWeight));
-    const __m256i b = _mm256_set1_epi16(static_cast<short>(257 - oldWeight));
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Mix2(Load2(oldRow + i), Load2(newRow + i), a, b));
-    if (i < n) {
-        uint16_t from[16] = {}, to[16] = {};
-        const size_t bytes = (n - i) * sizeof(uint16_t);
-        std::memcpy(from, oldRow + i, bytes);
-        std::memcpy(to, newRow + i, bytes);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(from), Mix2(Load2(from), Load2(to), a, b));
-        std::memcpy(out + i, from, bytes);
-    }
+    MixRowAvx2(out, oldRow, newRow, n, oldWeight, 257 - oldWeight);
 }
 
 // ---- AVX-512 ----
