@@ -69,6 +69,31 @@ void BM_DrawFullSheet(benchmark::State& state)
 }
 BENCHMARK(BM_DrawFullSheet)->Arg(0)->Arg(1)->Arg(2)->ArgName("ink");
 
+// The drawing loops of the path in arg 0 (0 plain, 1 AVX2, 2 AVX-512) while it lives, named in the
+// benchmark's label; a path the processor lacks skips the benchmark (Ok false).
+class TForcedPath {
+public:
+    explicit TForcedPath(benchmark::State& state)
+    {
+        const TSimdPath path = kSimdPaths[state.range(0)];
+        Ok = LoopsOf(path) != nullptr;
+        if (!Ok) {
+            state.SkipWithError("this processor cannot run these loops");
+            return;
+        }
+        UseSimdPath(path);
+        state.SetLabel(std::string(SimdPathName(path)));
+    }
+    ~TForcedPath() { UseSimdPath(saved_); }
+    TForcedPath(const TForcedPath&) = delete;
+    TForcedPath& operator=(const TForcedPath&) = delete;
+
+    bool Ok = false;
+
+private:
+    TSimdPath saved_ = ActiveSimdPath();
+};
+
 double ThreadSeconds()
 {
     timespec t{};
@@ -81,13 +106,8 @@ double ThreadSeconds()
 // of this thread, so that other programs on the machine count less. "x_memcpy" is the ratio.
 void BM_DrawPerPath(benchmark::State& state)
 {
-    const TSimdPath path = kSimdPaths[state.range(0)];
-    if (!LoopsOf(path)) {
-        state.SkipWithError("this processor cannot run these loops");
-        return;
-    }
-    const TSimdPath saved = ActiveSimdPath();
-    UseSimdPath(path);
+    const TForcedPath forced(state);
+    if (!forced.Ok) return;
     TDuvizaSheet sheet;
     Fill(sheet, W, H, state.range(1) == 1, 1);
     sheet.Transparent = state.range(1) == 1;
@@ -111,12 +131,10 @@ void BM_DrawPerPath(benchmark::State& state)
         copying += t1 - t0;
         drawing += t2 - t1;
     }
-    UseSimdPath(saved);
     const double draws = static_cast<double>(state.iterations()) * kBatch;
     state.counters["x_memcpy"] = drawing / copying;
     state.counters["draw_us"] = 1e6 * drawing / draws;
     state.counters["memcpy_us"] = 1e6 * copying / draws;
-    state.SetLabel(std::string(SimdPathName(path)));
 }
 BENCHMARK(BM_DrawPerPath)->ArgsProduct({{2, 1, 0}, {0, 1, 2}})->ArgNames({"path", "ink"});
 
@@ -190,8 +208,11 @@ BENCHMARK(BM_CrossFadeStep);
 
 // One field frame: three layers of 300 tiles (the lowest opaque), 50 character-sized sprites
 // (24 × 32, transparent) and one 320 × 80 window (translucent background, transparent contents).
+// Arg: the path as in BM_DrawPerPath.
 void BM_ComposedFrame(benchmark::State& state)
 {
+    const TForcedPath forced(state);
+    if (!forced.Ok) return;
     TDuvizaSheet lower, upper, characters, windowBack, windowFace;
     Fill(lower, 480, 256, false, 7);
     Fill(upper, 480, 256, true, 8);
@@ -218,7 +239,7 @@ void BM_ComposedFrame(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ComposedFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposedFrame)->Arg(2)->Arg(1)->Arg(0)->ArgName("path")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lumina

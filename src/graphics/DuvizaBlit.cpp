@@ -58,38 +58,44 @@ using TMixRow = void (*)(uint16_t* out, const uint16_t* source, const uint16_t* 
 
 // The rows of one ink; inlined into each path's own function, so that its loops are compiled for the
 // processor features of that path, with that path's row blend.
-template <TInk M, TMixRow Mix>
+// out[i] := colour[i] where index[i] is not 0; the board stays under index 0.
+void KeyRow(uint16_t* out, const uint16_t* colour, const uint8_t* index, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) out[i] = index[i] == 0 ? out[i] : colour[i];
+}
+
+using TKeyRow = void (*)(uint16_t* out, const uint16_t* colour, const uint8_t* index, size_t n);
+
+// The rows of one ink; inlined into each path's own function, so that its loops are compiled for the
+// processor features of that path, with that path's row passes. Except for opaque sheets, the colours
+// of a stretch are looked up first, then blended and keyed in passes over the stretch without a
+// branch per pixel.
+template <TInk M, TMixRow Mix, TKeyRow Key>
 __attribute__((always_inline)) inline void BlitRows(const TBlitRect& r, const TInkParams& ink)
 {
     const uint16_t* colors = ink.Colors;
+    constexpr int kStretch = 256;
+    uint16_t colour[kStretch];
     for (int y = 0; y < r.Height; ++y) {
         uint16_t* out = r.Out + y * r.OutStride;
         const uint8_t* src = r.Src + y * r.SrcStride;
         if constexpr (M == TInk::Opaque) {
             for (int x = 0; x < r.Width; ++x) out[x] = colors[src[x]];
-        } else if constexpr (M == TInk::Keyed) {
-            for (int x = 0; x < r.Width; ++x) out[x] = src[x] == 0 ? out[x] : colors[src[x]];
-        } else {
-            // The colours of a stretch first, then the blend of the stretch in one pass. Under index 0 of a
-            // keyed ink the colour is the board's own, which the blend leaves as it is (257·d >> 8 = d).
-            constexpr int kStretch = 256;
-            uint16_t colour[kStretch];
-            for (int x0 = 0; x0 < r.Width; x0 += kStretch) {
-                const int n = std::min(kStretch, r.Width - x0);
-                for (int x = 0; x < n; ++x) {
-                    const uint8_t index = src[x0 + x];
-                    if constexpr (M == TInk::BlendKeyed) colour[x] = index == 0 ? out[x0 + x] : colors[index];
-                    else colour[x] = colors[index];
-                }
-                Mix(out + x0, colour, out + x0, static_cast<size_t>(n), ink.A, ink.B);
-            }
+            continue;
+        }
+        for (int x0 = 0; x0 < r.Width; x0 += kStretch) {
+            const auto n = static_cast<size_t>(std::min(kStretch, r.Width - x0));
+            for (size_t x = 0; x < n; ++x) colour[x] = colors[src[x0 + x]];
+            if constexpr (M == TInk::Blend) Mix(out + x0, colour, out + x0, n, ink.A, ink.B);
+            if constexpr (M == TInk::BlendKeyed) Mix(colour, colour, out + x0, n, ink.A, ink.B);
+            if constexpr (M == TInk::Keyed || M == TInk::BlendKeyed) Key(out + x0, colour, src + x0, n);
         }
     }
 }
 
 void BlitPlain(TInk ink, const TBlitRect& r, const TInkParams& params)
 {
-    WithInkLoop(ink, [&](auto tag) { BlitRows<decltype(tag)::Mode, &MixRow>(r, params); });
+    WithInkLoop(ink, [&](auto tag) { BlitRows<decltype(tag)::Mode, &MixRow, &KeyRow>(r, params); });
 }
 
 void BlendPlain(uint16_t* out, const uint16_t* oldRow, const uint16_t* newRow, size_t n, uint32_t oldWeight)
@@ -130,12 +136,23 @@ LUMINA_AVX2 void MixRowAvx2(uint16_t* out, const uint16_t* source, const uint16_
     if (i < n) MixRow(out + i, source + i, under + i, n - i, a, b);
 }
 
+LUMINA_AVX2 void KeyRowAvx2(uint16_t* out, const uint16_t* colour, const uint8_t* index, size_t n)
+{
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i hole = _mm256_cmpeq_epi16(
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(index + i))), _mm256_setzero_si256());
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(Load2(colour + i), Load2(out + i), hole));
+    }
+    if (i < n) KeyRow(out + i, colour + i, index + i, n - i);
+}
+
 // Palette lookups stay scalar: AVX2 has no fast 256-entry table lookup (gathers and nibble shuffles
 // are no faster than scalar loads on current processors); the blending is vector code.
 template <TInk M>
 LUMINA_AVX2 void BlitAvx2Ink(const TBlitRect& r, const TInkParams& ink)
 {
-    BlitRows<M, &MixRowAvx2>(r, ink);
+    BlitRows<M, &MixRowAvx2, &KeyRowAvx2>(r, ink);
 }
 
 void BlitAvx2(TInk ink, const TBlitRect& r, const TInkParams& params)
