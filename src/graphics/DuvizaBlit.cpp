@@ -7,7 +7,6 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <mutex>
 
@@ -56,8 +55,6 @@ void MixRow(uint16_t* out, const uint16_t* source, const uint16_t* under, size_t
 
 using TMixRow = void (*)(uint16_t* out, const uint16_t* source, const uint16_t* under, size_t n, uint32_t a, uint32_t b);
 
-// The rows of one ink; inlined into each path's own function, so that its loops are compiled for the
-// processor features of that path, with that path's row blend.
 // out[i] := colour[i] where index[i] is not 0; the board stays under index 0.
 void KeyRow(uint16_t* out, const uint16_t* colour, const uint8_t* index, size_t n)
 {
