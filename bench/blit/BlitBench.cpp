@@ -1,10 +1,13 @@
 // Drawing speed: sheets onto the 320 × 240 screen board in every ink, tiles, stretching, rotation, one
 // cross-fade step and a whole composed frame, each per destination pixel beside a memcpy of the
-// screen's 153,600 bytes measured in the same run.
+// screen's 153,600 bytes measured in the same run. These follow LUMINA_SIMD; BM_DrawPerPath measures
+// every set of drawing loops in one run, as ratios to that memcpy.
+#include "graphics/DuvizaBlit.h"
 #include "graphics/DuvizaSheet.h"
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -65,6 +68,75 @@ void BM_DrawFullSheet(benchmark::State& state)
     PerPixel(state, kScreenPixels);
 }
 BENCHMARK(BM_DrawFullSheet)->Arg(0)->Arg(1)->Arg(2)->ArgName("ink");
+
+// The drawing loops of the path in arg 0 (0 plain, 1 AVX2, 2 AVX-512) while it lives, named in the
+// benchmark's label; a path the processor lacks skips the benchmark (Ok false).
+class TForcedPath {
+public:
+    explicit TForcedPath(benchmark::State& state)
+    {
+        const TSimdPath path = kSimdPaths[state.range(0)];
+        Ok = LoopsOf(path) != nullptr;
+        if (!Ok) {
+            state.SkipWithError("this processor cannot run these loops");
+            return;
+        }
+        UseSimdPath(path);
+        state.SetLabel(std::string(SimdPathName(path)));
+    }
+    ~TForcedPath() { UseSimdPath(saved_); }
+    TForcedPath(const TForcedPath&) = delete;
+    TForcedPath& operator=(const TForcedPath&) = delete;
+
+    bool Ok = false;
+
+private:
+    TSimdPath saved_ = ActiveSimdPath();
+};
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// A full-screen Draw through one path (arg 0: 0 plain, 1 AVX2, 2 AVX-512) in one ink (arg 1: 0 opaque,
+// 1 transparent, 2 opacity 128), alternating batches with a memcpy of the board's bytes. Processor time
+// of this thread, so that other programs on the machine count less. "x_memcpy" is the ratio.
+void BM_DrawPerPath(benchmark::State& state)
+{
+    const TForcedPath forced(state);
+    if (!forced.Ok) return;
+    TDuvizaSheet sheet;
+    Fill(sheet, W, H, state.range(1) == 1, 1);
+    sheet.Transparent = state.range(1) == 1;
+    sheet.Opacity = state.range(1) == 2 ? 128 : 255;
+    TDuvizaBoard board(W, H);
+    std::vector<uint16_t> copy(kScreenPixels);
+    constexpr int kBatch = 8;
+    double drawing = 0, copying = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadSeconds();
+        for (int i = 0; i < kBatch; ++i) {
+            std::memcpy(copy.data(), board.Pixels().data(), copy.size() * sizeof(uint16_t));
+            benchmark::ClobberMemory();
+        }
+        const double t1 = ThreadSeconds();
+        for (int i = 0; i < kBatch; ++i) {
+            board.Draw(0, 0, sheet, sheet.BoundsRect());
+            benchmark::ClobberMemory();
+        }
+        const double t2 = ThreadSeconds();
+        copying += t1 - t0;
+        drawing += t2 - t1;
+    }
+    const double draws = static_cast<double>(state.iterations()) * kBatch;
+    state.counters["x_memcpy"] = drawing / copying;
+    state.counters["draw_us"] = 1e6 * drawing / draws;
+    state.counters["memcpy_us"] = 1e6 * copying / draws;
+}
+BENCHMARK(BM_DrawPerPath)->ArgsProduct({{2, 1, 0}, {0, 1, 2}})->ArgNames({"path", "ink"});
 
 // 300 tiles of 16 × 16 from a 480 × 256 tile sheet covering the screen. Arg 1: transparent.
 void BM_DrawTiles(benchmark::State& state)
@@ -136,8 +208,11 @@ BENCHMARK(BM_CrossFadeStep);
 
 // One field frame: three layers of 300 tiles (the lowest opaque), 50 character-sized sprites
 // (24 × 32, transparent) and one 320 × 80 window (translucent background, transparent contents).
+// Arg: the path as in BM_DrawPerPath.
 void BM_ComposedFrame(benchmark::State& state)
 {
+    const TForcedPath forced(state);
+    if (!forced.Ok) return;
     TDuvizaSheet lower, upper, characters, windowBack, windowFace;
     Fill(lower, 480, 256, false, 7);
     Fill(upper, 480, 256, true, 8);
@@ -164,7 +239,7 @@ void BM_ComposedFrame(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ComposedFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposedFrame)->Arg(2)->Arg(1)->Arg(0)->ArgName("path")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lumina

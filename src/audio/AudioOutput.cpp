@@ -2,6 +2,8 @@
 #include "audio/AudioOutput.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +26,32 @@ void QuitAudio()
     // The last subsystem out also closes SDL's connections to the system.
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
+
+// Standard error sent to /dev/null while it lives. The sound libraries behind SDL (ALSA above all)
+// print their own diagnostics while a device is looked for; the player says in one line what failed.
+class TQuietStderr {
+public:
+    TQuietStderr()
+    {
+        std::fflush(stderr);
+        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~TQuietStderr()
+    {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    TQuietStderr(const TQuietStderr&) = delete;
+    TQuietStderr& operator=(const TQuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 }  // namespace
 
@@ -94,6 +122,7 @@ TAudioDevice::TAudioDevice(TAudioMixer& mixer, bool capture) : mixer_(mixer), ca
 
 std::unique_ptr<TAudioDevice> TAudioDevice::Open(TAudioMixer& mixer, bool capture, std::string& error)
 {
+    const TQuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace lumina {
 namespace {
@@ -65,6 +69,21 @@ TEST_F(AudioOptions, AnUnusableSoundFontLeavesTheGameRunningWithoutMidi)
     EXPECT_NE(r.Err.find("no MIDI music"), std::string::npos) << r.Err;
 }
 
+// Lines of standard error that speak of sound or of an audio library.
+int SoundLines(const std::string& err)
+{
+    int n = 0;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        static constexpr std::array<const char*, 9> kWords = {"sound", "audio",    "alsa", "pulse", "fluidsynth",
+                                                              "sdl",   "pipewire", "jack", "midi"};
+        const auto mentions = [&](const char* word) { return line.find(word) != std::string::npos; };
+        if (std::ranges::any_of(kWords, mentions)) ++n;
+    }
+    return n;
+}
+
 // With a window the sound goes to the audio device; the output file takes what the device played.
 class AudioDevice : public AudioOptions {
 protected:
@@ -100,8 +119,19 @@ TEST_F(AudioDevice, NoDeviceMeansASilentGameNotAnEnd)
 {
     const auto r = RunWithDevice("no-such-driver", {"--window", "--frames", "30", "--audio-out", out.File("s.wav"), Game()});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    EXPECT_NE(r.Err.find("no sound"), std::string::npos) << r.Err;
     EXPECT_EQ(test::ReadWav16(out.File("s.wav")).Frames(), 30u * 735u);  // mixed frame by frame instead
+    // One clear line about the sound, not the audio libraries' own messages.
+    EXPECT_EQ(SoundLines(r.Err), 1) << r.Err;
+    EXPECT_NE(r.Err.find("lumina: no sound ("), std::string::npos) << r.Err;
+}
+
+TEST_F(AudioDevice, ADriverWithoutItsDeviceGivesOneLineToo)
+{
+    // ALSA without a sound card: its library prints errors of its own while SDL tries to open it.
+    const auto r = RunWithDevice("alsa", {"--window", "--frames", "5", Game()});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    const bool opened = r.Err.find("lumina: no sound (") == std::string::npos;  // a machine with a card
+    EXPECT_EQ(SoundLines(r.Err), opened ? 0 : 1) << r.Err;
 }
 
 }  // namespace

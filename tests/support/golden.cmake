@@ -9,3 +9,12 @@ if(LUMINA_BUILD_TESTS)
     LUMINA_GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/golden")
   target_link_libraries(lumina_support_golden PUBLIC GTest::gtest lumina_platform PRIVATE PNG::PNG)
 endif()
+
+# lumina_golden_each_path(TARGET FILTER): the reference-picture tests of TARGET (a gtest filter) once
+# more under each forced set of drawing loops; a path the processor lacks falls back to the best one.
+function(lumina_golden_each_path target filter)
+  foreach(path avx512 avx2 plain)
+    add_test(NAME ${target}.simd_${path} COMMAND ${target} --gtest_filter=${filter})
+    set_tests_properties(${target}.simd_${path} PROPERTIES ENVIRONMENT LUMINA_SIMD=${path} TIMEOUT 600)
+  endforeach()
+endfunction()
