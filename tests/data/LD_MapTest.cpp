@@ -188,6 +188,28 @@ TEST(MapFile, AWrongSignatureIsInvalidData)
     }
 }
 
+TEST(MapFile, AnEventListThatNeedsMoreThanItsChunkIsAReadError)
+{
+    const struct {
+        const char* Name;
+        const char* Events;
+    } cases[] = {
+        {"two events announced, one given", "51 03 02 01 00"},
+        {"an event's name longer than the chunk", "51 05 01 01 01 09 41"},
+        {"an event cut inside its ID", "51 02 01 81"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLcfMap map;
+        try {
+            LoadMapBytes(map, MapFile(Hex(c.Events) + Hex("00")));
+            FAIL() << "loaded";
+        } catch (const EReadError& e) {
+            EXPECT_STREQ(e.what(), "Stream read error");
+        }
+    }
+}
+
 TEST(MapFile, EveryTruncationFailsWithAMessage)
 {
     const std::vector<uint8_t> whole = MapBytes(*SampleMap(6, 5, 3, 6));
@@ -200,8 +222,7 @@ TEST(MapFile, EveryTruncationFailsWithAMessage)
             map.LoadFromFile(path);
             ADD_FAILURE() << "a prefix of " << length << " bytes loaded";
         } catch (const EReadError& e) {
-            EXPECT_THAT(e.what(), testing::AnyOf(testing::StrEq("Stream read error"), testing::StrEq("Dati invalidi.")))
-                << length;
+            EXPECT_STREQ(e.what(), "Stream read error") << length;
         }
     }
 }

@@ -147,6 +147,29 @@ TEST(MapTree, StrictLookupsAndAWrongSignature)
     }
 }
 
+TEST(MapTree, AnEncounterListThatNeedsMoreThanItsChunkIsAReadError)
+{
+    // One entry (ID 0) whose encounter chunk holds `encounters`, display order [0], the kept integer,
+    // no start positions.
+    const auto tree = [](const char* encounters) {
+        std::vector<uint8_t> bytes;
+        AppendBerString(bytes, kMapSignature);
+        return bytes + Hex("01 00") + Hex(encounters) + Hex("00  01 00  00  00");
+    };
+    TDADIVEZIVT read;
+    LoadTreeBytes(read, tree("29 03 01 02 00"));
+    EXPECT_EQ(read.ByID(0).Encounters.Count(), 1);
+    for (const char* encounters : {"29 03 02 01 00", "29 03 01 02 01", "29 04 01 02 01 05"}) {
+        SCOPED_TRACE(encounters);
+        try {
+            LoadTreeBytes(read, tree(encounters));
+            FAIL() << "loaded";
+        } catch (const EReadError& e) {
+            EXPECT_STREQ(e.what(), "Stream read error");
+        }
+    }
+}
+
 TEST(MapTree, EveryTruncationFailsWithAMessage)
 {
     const std::vector<uint8_t> whole = MapTreeBytes(*SampleMapTree(3));
@@ -156,8 +179,7 @@ TEST(MapTree, EveryTruncationFailsWithAMessage)
             LoadTreeBytes(tree, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
             ADD_FAILURE() << "a prefix of " << length << " bytes loaded";
         } catch (const std::runtime_error& e) {
-            EXPECT_THAT(e.what(), testing::AnyOf(testing::StrEq("Stream read error"), testing::StrEq("Dati invalidi."),
-                                                 testing::StrEq("Mappa invalida.")))
+            EXPECT_THAT(e.what(), testing::AnyOf(testing::StrEq("Stream read error"), testing::StrEq("Mappa invalida.")))
                 << length;
         }
     }
