@@ -288,12 +288,7 @@ TEST(CatalogRecord, NestedDataThatOverrunsItsChunkIsAReadError)
     for (const TSkipCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TProbe p;
-        try {
-            LoadBytes(p, Hex(c.Bytes));
-            FAIL() << "loaded";
-        } catch (const EReadError& e) {
-            EXPECT_STREQ(e.what(), "Stream read error");
-        }
+        EXPECT_EQ(ReadErrorOf([&] { LoadBytes(p, Hex(c.Bytes)); }), "Stream read error");
         // The chunks before it are kept; the list that failed is emptied.
         EXPECT_EQ(p.Number, 3);
         EXPECT_EQ(p.List.Count(), 0);
@@ -311,12 +306,7 @@ TEST(CatalogRecord, BadChunkLengthsAreReadErrorsAndKeepWhatWasRead)
     for (const TSkipCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TProbe p;
-        try {
-            LoadBytes(p, Hex(c.Bytes));
-            FAIL() << "loaded";
-        } catch (const EReadError& e) {
-            EXPECT_STREQ(e.what(), "Stream read error");
-        }
+        EXPECT_EQ(ReadErrorOf([&] { LoadBytes(p, Hex(c.Bytes)); }), "Stream read error");
         EXPECT_EQ(p.Number, 3);
     }
 }
@@ -609,12 +599,7 @@ TEST(CatalogSections, SignatureMustMatchExactly)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Bytes);
         TMemoryStream bad(Hex(c.Bytes));
-        try {
-            ReadSignature(bad, "abc");
-            FAIL() << "accepted";
-        } catch (const EReadError& e) {
-            EXPECT_STREQ(e.what(), c.Message);
-        }
+        EXPECT_EQ(ReadErrorOf([&] { ReadSignature(bad, "abc"); }), c.Message);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "data/Catalog.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,18 @@ inline std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// The message of the EReadError that `load` raises; "loaded" when it raises none.
+template <class F>
+std::string ReadErrorOf(F&& load)
+{
+    try {
+        load();
+        return "loaded";
+    } catch (const EReadError& e) {
+        return e.what();
+    }
 }
 
 // The same record stream with its top-level chunks in descending id order.

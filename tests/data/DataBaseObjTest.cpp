@@ -256,12 +256,7 @@ TEST_F(DatabaseFile, ASectionThatNeedsMoreThanItsBodyIsAReadError)
         TDatabaseBuilder b;
         b.NameVariables(3);
         b.RawSection(c.Section, Hex(c.Body));
-        try {
-            Load(b.Bytes());
-            FAIL() << "loaded";
-        } catch (const EReadError& e) {
-            EXPECT_STREQ(e.what(), "Stream read error");
-        }
+        EXPECT_EQ(ReadErrorOf([&] { Load(b.Bytes()); }), "Stream read error");
     }
 }
 
@@ -270,21 +265,11 @@ TEST_F(DatabaseFile, AWrongSignatureIsInvalidData)
     for (const std::vector<uint8_t>& bytes :
          {Hex("0A") + StringBytes("DADIVEZIVT"), Hex("0B") + StringBytes("DADIVEZIVTX"),
           Hex("04") + StringBytes("PK\x03\x04 not a database")}) {
-        try {
-            Load(bytes);
-            FAIL() << "loaded";
-        } catch (const EReadError& e) {
-            EXPECT_STREQ(e.what(), "Dati invalidi.");
-        }
+        EXPECT_EQ(ReadErrorOf([&] { Load(bytes); }), "Dati invalidi.");
     }
     // A file that ends inside its signature is cut short, not foreign.
     for (const std::vector<uint8_t>& bytes : {Hex(""), Hex("0B 44 41"), Hex("0B") + StringBytes("DADIVEZIVT")}) {
-        try {
-            Load(bytes);
-            FAIL() << "loaded";
-        } catch (const EReadError& e) {
-            EXPECT_STREQ(e.what(), "Stream read error");
-        }
+        EXPECT_EQ(ReadErrorOf([&] { Load(bytes); }), "Stream read error");
     }
 }
 

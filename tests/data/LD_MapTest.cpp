@@ -180,12 +180,7 @@ TEST(MapFile, AWrongSignatureIsInvalidData)
     std::vector<uint8_t> bytes = MapBytes(TLcfMap());
     bytes[3] = 'x';
     TLcfMap map;
-    try {
-        LoadMapBytes(map, bytes);
-        FAIL() << "loaded";
-    } catch (const EReadError& e) {
-        EXPECT_STREQ(e.what(), "Dati invalidi.");
-    }
+    EXPECT_EQ(ReadErrorOf([&] { LoadMapBytes(map, bytes); }), "Dati invalidi.");
 }
 
 TEST(MapFile, AnEventListThatNeedsMoreThanItsChunkIsAReadError)
@@ -201,12 +196,7 @@ TEST(MapFile, AnEventListThatNeedsMoreThanItsChunkIsAReadError)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TLcfMap map;
-        try {
-            LoadMapBytes(map, MapFile(Hex(c.Events) + Hex("00")));
-            FAIL() << "loaded";
-        } catch (const EReadError& e) {
-            EXPECT_STREQ(e.what(), "Stream read error");
-        }
+        EXPECT_EQ(ReadErrorOf([&] { LoadMapBytes(map, MapFile(Hex(c.Events) + Hex("00"))); }), "Stream read error");
     }
 }
 

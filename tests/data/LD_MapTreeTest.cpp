@@ -139,12 +139,7 @@ TEST(MapTree, StrictLookupsAndAWrongSignature)
     }
     std::vector<uint8_t> bytes = MapTreeBytes(*SampleMapTree(1));
     bytes[1] = 'X';
-    try {
-        LoadTreeBytes(tree, bytes);
-        FAIL() << "loaded";
-    } catch (const EReadError& e) {
-        EXPECT_STREQ(e.what(), "Dati invalidi.");
-    }
+    EXPECT_EQ(ReadErrorOf([&] { LoadTreeBytes(tree, bytes); }), "Dati invalidi.");
 }
 
 TEST(MapTree, AnEncounterListThatNeedsMoreThanItsChunkIsAReadError)
@@ -161,12 +156,7 @@ TEST(MapTree, AnEncounterListThatNeedsMoreThanItsChunkIsAReadError)
     EXPECT_EQ(read.ByID(0).Encounters.Count(), 1);
     for (const char* encounters : {"29 03 02 01 00", "29 03 01 02 01", "29 04 01 02 01 05"}) {
         SCOPED_TRACE(encounters);
-        try {
-            LoadTreeBytes(read, tree(encounters));
-            FAIL() << "loaded";
-        } catch (const EReadError& e) {
-            EXPECT_STREQ(e.what(), "Stream read error");
-        }
+        EXPECT_EQ(ReadErrorOf([&] { LoadTreeBytes(read, tree(encounters)); }), "Stream read error");
     }
 }
 
