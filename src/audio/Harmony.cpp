@@ -215,6 +215,12 @@ bool HarmonyReleaseSound(const std::string& fileName)
     return Guarded([&](TAudioHarmony& a) { return a.ReleaseSound(fileName); });
 }
 
+uint64_t HarmonyWaveSerial()
+{
+    TAudioHarmony* a = Audio();
+    return a && a->Wave() ? a->Wave()->Serial() : 0;
+}
+
 int HarmonyMusicPosition()
 {
     int position = 0;

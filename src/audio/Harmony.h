@@ -82,5 +82,8 @@ bool HarmonyStopSounds();
 bool HarmonyHoldSound(const std::string& fileName);
 bool HarmonyReleaseSound(const std::string& fileName);
 int HarmonyMusicPosition();
+// The serial of the wave player that exists (see TWavePlayer::Serial), 0 without one: sounds held
+// under another serial are no longer loaded.
+uint64_t HarmonyWaveSerial();
 
 }  // namespace lumina

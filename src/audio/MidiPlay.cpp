@@ -260,7 +260,6 @@ void TMidiPlayer::Play()
     fadeLevel_ = 100;
     fadeBase_ = 100;
     resetSent_ = resetDone_ = pitchBendSent_ = volumesApplied_ = pansApplied_ = false;
-    atEnd_ = false;
 
     tempo_ = 500000;
     for (const auto& e : events_) {
@@ -450,7 +449,7 @@ void TMidiPlayer::TimerStep()
         }
         return;
     }
-    if (now < startTime_ + 140 || atEnd_) return;
+    if (now < startTime_ + 140) return;
 
     // The clock: exact, the remainder carried (ticks per second = division · 10^6 / scaled tempo).
     const int64_t denominator = scaledTempo_ * kMixRate;
@@ -499,10 +498,8 @@ void TMidiPlayer::TimerStep()
         }
         if (index_ < events_.size()) break;
         endedOnce_ = true;
-        if (loopTick_ >= endTick_ || wrapped) {
-            atEnd_ = loopTick_ >= endTick_;
-            break;
-        }
+        // A song that does not loop stays at its end: the clock and the fades go on, nothing is sent.
+        if (loopTick_ >= endTick_ || wrapped) break;
         index_ = std::min(loopIndex_, events_.size() - 1);
         tick = events_[index_].Time;
         tickRemainder_ = 0;

@@ -137,7 +137,6 @@ private:
     std::vector<TMidiSysEx> sysex_;
     std::atomic<bool> playing_{false};
     std::atomic<bool> endedOnce_{false};
-    bool atEnd_ = false;  // silent at the end of a song that does not loop
     int64_t endTick_ = 0;
     int64_t loopTick_ = 0;
     size_t loopIndex_ = 0;

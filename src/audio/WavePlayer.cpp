@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fmt/format.h>
 
@@ -255,7 +256,9 @@ int TWaveBuffer::PositionSeconds()
     for (auto& hw : hw_) {
         if (!owner_.Mixer().VoicePlaying(hw.Voice)) continue;
         const int64_t cursor = owner_.Mixer().VoicePosition(hw.Voice) * format_.BlockAlign;
-        return static_cast<int>(std::min<int64_t>(cursor / std::max<int64_t>(format_.BytesPerSecond, 1), 0x7FFFFFFF));
+        // The cursor counts bytes of the decoded samples, the divisor is the file's own rate: for a
+        // compressed file the two differ, and the position follows the file's bytes as it always has.
+        return static_cast<int>(std::min<int64_t>(cursor / std::max<int64_t>(fileBytesPerSecond_, 1), 0x7FFFFFFF));
     }
     return 0;
 }
@@ -316,7 +319,14 @@ void TWaveBuffer::Timer()
 
 // ---- TWavePlayer ----
 
-TWavePlayer::TWavePlayer(TAudioMixer& mixer) : mixer_(mixer), music_(std::make_unique<TWaveBuffer>(*this)) {}
+namespace {
+std::atomic<uint64_t> lastWaveSerial{0};
+}
+
+TWavePlayer::TWavePlayer(TAudioMixer& mixer)
+    : serial_(++lastWaveSerial), mixer_(mixer), music_(std::make_unique<TWaveBuffer>(*this))
+{
+}
 
 TWavePlayer::~TWavePlayer()
 {

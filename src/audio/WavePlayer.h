@@ -125,8 +125,12 @@ public:
     TWaveBuffer& SoundBuffer(int index) { return *sounds_.at(static_cast<size_t>(index)); }
     // Fades and levels of the music buffer and all sound buffers.
     void Timer();
+    // A number given to no other wave player of the process (never 0): what was loaded into a player
+    // with another serial is gone.
+    uint64_t Serial() const { return serial_; }
 
 private:
+    uint64_t serial_;
     TAudioMixer& mixer_;
     std::unique_ptr<TWaveBuffer> music_;
     std::vector<std::unique_ptr<TWaveBuffer>> sounds_;

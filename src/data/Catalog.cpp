@@ -26,15 +26,12 @@ int64_t ChunkEnd(TStream& stream, int32_t length)
     return stream.Position() + length;
 }
 
-// Reads a nested object within its chunk. Running out of the chunk's bytes ends the nested object
-// there: a record keeps the chunks it read, a list empties itself, and reading goes on after the chunk.
+// Reads a nested object within its chunk. An inner chunk or list that needs more bytes than the chunk
+// holds is a read error of the whole load, not the end of the nested object.
 void ReadNested(TStream& stream, int64_t end, TCatalogObject& object)
 {
     TStreamBound bound(stream, end);
-    try {
-        object.LoadFromStream(stream);
-    } catch (const EReadError&) {
-    }
+    object.LoadFromStream(stream);
 }
 
 // The current element count of a count chunk: the shortest of the vectors it counts.
@@ -107,10 +104,7 @@ void ReadChunkBody(const TCatalogVarData& d, TCatalogBaseItem& record, TStream& 
         break;
     case vkCustom: {
         TStreamBound bound(stream, end);
-        try {
-            d.Ops->LoadCustom(record, stream, length);
-        } catch (const EReadError&) {
-        }
+        d.Ops->LoadCustom(record, stream, length);
         break;
     }
     case vkNone:
@@ -562,13 +556,14 @@ void WriteSection(TStream& stream, int32_t id, const TCatalogObject& object)
 
 void ReadSignature(TStream& stream, std::string_view expected)
 {
-    int32_t length = 0;
-    if (!TryReadBerInteger(stream, length) || length != static_cast<int32_t>(expected.size()) ||
-        length > stream.Remaining())
+    // Read as any string: a file that ends inside it is the stream's read error; a whole string
+    // that differs is not our data.
+    const int32_t length = ReadBerInteger(stream);
+    if (length < 0 || length > stream.Remaining()) throw EReadError();
+    std::vector<uint8_t> scratch;
+    const std::span<const uint8_t> text = stream.ReadView(static_cast<size_t>(length), scratch);
+    if (std::string_view(reinterpret_cast<const char*>(text.data()), text.size()) != expected)
         throw EReadError(kInvalidData);
-    std::string text(static_cast<size_t>(length), '\0');
-    stream.ReadBuffer(text.data(), text.size());
-    if (text != expected) throw EReadError(kInvalidData);
 }
 
 }  // namespace lumina

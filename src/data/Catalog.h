@@ -304,15 +304,16 @@ struct TCatalogSection {
 };
 
 // Sections up to the end of the readable data, each: id, length, body. A section's object reads
-// within the body only (running out of it ends the object there); sections without an object, or
-// whose id is not listed, are skipped by their length. A negative length or one past the end of the
-// data raises EReadError.
+// within the body only: an inner chunk or list that needs more than the body holds raises EReadError.
+// A record may end where its body ends without its end marker. Sections without an object, or whose
+// id is not listed, are skipped by their length. A negative length or one past the end of the data
+// raises EReadError.
 void ReadSections(TStream& stream, std::span<const TCatalogSection> sections);
 // One section: id, the byte length of the object's stream, the stream.
 void WriteSection(TStream& stream, int32_t id, const TCatalogObject& object);
 
-// A file's signature: a BER string that must equal `expected`; otherwise (also when the data is
-// too short to hold one) EReadError "Dati invalidi.".
+// A file's signature: a BER string that must equal `expected`. Data that ends inside the string
+// raises EReadError "Stream read error"; a whole string that differs EReadError "Dati invalidi.".
 void ReadSignature(TStream& stream, std::string_view expected);
 inline constexpr char kInvalidData[] = "Dati invalidi.";
 

@@ -6,12 +6,14 @@
 
 namespace lumina {
 
+// The engine's raw outputs are fixed by the language standard; ranges are mapped by RandomInt below,
+// never by a library distribution, so one seed gives the same draws with every compiler and library.
 using RandomEngine = std::mt19937;
 
 // The generator every part of the game draws from.
 RandomEngine& RandomGenerator();
 void SeedRandom(uint32_t seed);
-// Uniform integer in [0, range); 0 when range <= 0.
+// Uniform integer in [0, range); 0 (and no draw) when range <= 0.
 int RandomInt(int range);
 
 }  // namespace lumina

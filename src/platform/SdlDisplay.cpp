@@ -86,8 +86,8 @@ public:
             SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
             SDL_ShowWindow(window_);
         }
-        SDL_ShowCursor(SDL_DISABLE);
         SDL_RaiseWindow(window_);
+        UpdateCursor();
     }
 
     TRect DestRect() override
@@ -170,15 +170,20 @@ public:
             case SDL_JOYDEVICEREMOVED:
                 event = TPlatformEvent{TEventKind::DeviceChanged};
                 return true;
+            case SDL_MOUSEMOTION:
+                UpdateCursor();
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
-                    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) break;
+                    UpdateCursor();
+                    if (!Active()) break;
                     event = TPlatformEvent{TEventKind::FocusGained};
                     return true;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
+                    UpdateCursor();
                     event = TPlatformEvent{TEventKind::FocusLost};
                     return true;
                 case SDL_WINDOWEVENT_EXPOSED:
@@ -239,6 +244,11 @@ public:
     }
 
 private:
+    bool Active() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+    // Over the window the cursor is hidden while the game is active and the normal arrow while it is
+    // not (SDL hides it over its own windows only).
+    void UpdateCursor() const { SDL_ShowCursor(Active() ? SDL_DISABLE : SDL_ENABLE); }
+
     void Close()
     {
         if (texture_) SDL_DestroyTexture(texture_);

@@ -240,6 +240,12 @@ void TLcfgSystem::SetTransition(TTransitionSlot slot, uint8_t value)
 // use is let go.
 void TLcfgSystem::HoldInterfaceSounds()
 {
+    // A wave player that went took what it held with it: nothing to release, everything to load.
+    const uint64_t player = HarmonyWaveSerial();
+    if (player != heldIn_) {
+        heldSounds_.fill({});
+        heldIn_ = player;
+    }
     for (int slot = 0; slot < kInterfaceSounds; ++slot) {
         const std::string& name = GetSound(static_cast<TSoundSlot>(slot)).FileName;
         const std::string path = name.empty() || name == kNoAudioFile ? std::string() : SoundFilePath(name);
@@ -249,6 +255,15 @@ void TLcfgSystem::HoldInterfaceSounds()
         held = path;
         if (!held.empty()) HarmonyHoldSound(held);
     }
+}
+
+void TLcfgSystem::HoldInterfaceSoundsAgain()
+{
+    if (HarmonyWaveSerial() == heldIn_)
+        for (const std::string& held : heldSounds_)
+            if (!held.empty()) HarmonyReleaseSound(held);
+    heldSounds_.fill({});
+    HoldInterfaceSounds();
 }
 
 // ---- System graphic and face ----

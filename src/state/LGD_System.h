@@ -113,6 +113,10 @@ public:
     // without a face name. A face picture that cannot be loaded leaves the sheet blank.
     void RefreshFace();
 
+    // Loads the four interface sounds ahead anew, whatever was held before (after the wave player was
+    // created again, as around a movie).
+    void HoldInterfaceSoundsAgain();
+
     // The face shown in messages: a face name and the message opened by an event command.
     bool FaceVisible() const { return !FaceName.empty() && FaceInMessage; }
 
@@ -160,6 +164,7 @@ private:
     void HoldInterfaceSounds();
 
     std::array<std::string, kInterfaceSounds> heldSounds_;  // the files loaded ahead, by slot
+    uint64_t heldIn_ = 0;  // the wave player that holds them (HarmonyWaveSerial)
 };
 
 // The path of a music or sound file as the game names it ("Music" or "Sound" folder).

@@ -58,6 +58,17 @@ TEST(GameCheck, EachBrokenFileIsNamedWithItsMessage)
     EXPECT_THAT(out.str(), testing::HasSubstr("Map0002.lmu: Stream read error\n"));
 }
 
+TEST(GameCheck, ADatabaseListThatPromisesMoreThanItHoldsFails)
+{
+    test::TTempDir game;
+    TDatabaseBuilder database;
+    database.RawSection(23, {0x05, 0x01, 0x00});  // five switch names announced, one given
+    WriteMinimalGame(game.Path(), database);
+    std::ostringstream out;
+    EXPECT_EQ(RunGameCheck(game.Path(), out, DataGameCheckers()), 1);
+    EXPECT_THAT(out.str(), testing::HasSubstr("LUMINA.ldb: Stream read error\n"));
+}
+
 TEST(GameCheck, AMissingMapTreeIsReportedAndItsMapsAreNotGuessed)
 {
     test::TTempDir game;

@@ -37,6 +37,15 @@ protected:
             if (m.IsNoteOn() && m.Data2() > 0) r.push_back(m);
         return r;
     }
+    // One note, then the loop mark at the last tick; played for two seconds (the song lasts one).
+    void PlayPastTheEndOfASongThatDoesNotLoop()
+    {
+        TMidiTrack t;
+        t.NoteOn(0, 0, 60, 100).NoteOff(480, 0, 60).Controller(480, 0, 111, 0).End();
+        Load(MidiFile(480, {t}));
+        player.Play();
+        Render(2000);
+    }
     // The frame at which the start-up sequence handed over to the song (the pans were applied).
     int64_t PansFrame() const
     {
@@ -123,17 +132,37 @@ TEST_F(MidiPlayer, LoopMarkInTheMiddleRepeatsFromThere)
 
 TEST_F(MidiPlayer, LoopMarkAtTheLastTickEndsOnceAndStaysSilent)
 {
-    TMidiTrack t;
-    t.NoteOn(0, 0, 60, 100).NoteOff(480, 0, 60).Controller(480, 0, 111, 0).End();
-    Load(MidiFile(480, {t}));
-    player.Play();
-    Render(2000);
+    PlayPastTheEndOfASongThatDoesNotLoop();
     EXPECT_TRUE(player.EndedOnce());
     EXPECT_TRUE(player.Playing());
     const size_t sent = log->Messages.size();
     Render(2000);
     EXPECT_EQ(log->Messages.size(), sent);
     EXPECT_EQ(NoteOns().size(), 1u);
+}
+
+TEST_F(MidiPlayer, AfterASongEndsWithoutLoopingItsClockAndFadesGoOn)
+{
+    PlayPastTheEndOfASongThatDoesNotLoop();
+    ASSERT_TRUE(player.EndedOnce());
+    // 960 ticks a second: the position keeps counting past the song's end.
+    const int64_t tick = player.CurrentTick();
+    EXPECT_GT(tick, player.EndTick());
+    Render(1000);
+    EXPECT_NEAR(player.CurrentTick() - tick, 960, 10);
+
+    log->Messages.clear();
+    player.FadeOut(500);
+    Render(800);
+    EXPECT_EQ(player.FadeLevel(), 0);
+    std::vector<int> volumes;
+    for (const auto& m : log->Messages) {
+        EXPECT_TRUE(m.IsController(7));  // the fade's volumes only, no song events
+        if (m.IsController(7) && (m.Status() & 0x0F) == 0) volumes.push_back(m.Data2());
+    }
+    ASSERT_GE(volumes.size(), 4u);
+    EXPECT_EQ(volumes.back(), 0);
+    EXPECT_TRUE(std::is_sorted(volumes.rbegin(), volumes.rend()));
 }
 
 // Frames from the start of the song to note A, and from A to B; a tempo change sits at A.

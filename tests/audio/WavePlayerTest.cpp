@@ -188,6 +188,28 @@ TEST_F(WaveBuffers, PositionOfLoopingMusicInWholeSeconds)
     EXPECT_TRUE(b.Playing());
 }
 
+TEST_F(WaveBuffers, AdpcmPositionDividesTheCursorByTheFilesBytesPerSecond)
+{
+    // 22050 Hz mono ADPCM of 16000 bytes a second: 200 silent blocks of 500 samples (4.5 s). The
+    // cursor counts 44100 decoded bytes a second.
+    const std::vector<uint8_t> data(200 * 256, 0);
+    TWaveBuffer& b = player.MusicBuffer();
+    b.LoadFromMemory(RiffWave({FmtChunk(2, 1, 22050, 16000, 256, 4, test::MsAdpcmFormatExtra(500)),
+                               TRiffChunk{"data", data, -1}}),
+                     "music.wav");
+    b.Play(100, 100, 50, true);
+    const struct {
+        double Seconds;
+        int Position;
+    } table[] = {{0.2, 0}, {1.2, 3}, {2.0, 5}, {3.2, 8}, {4.2, 11}};
+    double mixed = 0;
+    for (const auto& row : table) {
+        Mix(static_cast<int>(kMixRate * (row.Seconds - mixed)));
+        mixed = row.Seconds;
+        EXPECT_EQ(b.PositionSeconds(), row.Position) << row.Seconds << " s";
+    }
+}
+
 TEST_F(WaveBuffers, FailedLoadLeavesTheBufferEmpty)
 {
     TWaveBuffer& b = player.MusicBuffer();

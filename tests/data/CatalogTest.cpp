@@ -275,14 +275,24 @@ TEST(CatalogRecord, ANestedRecordStaysWithinItsChunk)
     LoadBytes(p, Hex("0C 06 01 01 06 00 AA BB  01 01 04  00"));
     EXPECT_EQ(p.Child.Value, 6);
     EXPECT_EQ(p.Number, 4);
-    // A child's inner chunk that claims more than its parent's chunk holds ends the child.
-    LoadBytes(p, Hex("0C 03 02 09 61  01 01 02  00"));
-    EXPECT_EQ(p.Child.Label, "");
-    EXPECT_EQ(p.Number, 2);
-    // A nested list that runs out of its chunk is emptied; the record goes on.
-    LoadBytes(p, Hex("0D 04 02 01 02 00  01 01 08  00"));
-    EXPECT_EQ(p.List.Count(), 0);
-    EXPECT_EQ(p.Number, 8);
+}
+
+TEST(CatalogRecord, NestedDataThatOverrunsItsChunkIsAReadError)
+{
+    const TSkipCase cases[] = {
+        {"child chunk longer than the parent's chunk", "01 01 03  0C 03 02 09 61  01 01 02  00"},
+        {"child chunk cut inside its length", "01 01 03  0C 02 02 81  01 01 02  00"},
+        {"list promising more items than it holds", "01 01 03  0D 04 02 01 02 00  01 01 08  00"},
+        {"list item cut inside its ID", "01 01 03  0D 02 01 81  01 01 08  00"},
+    };
+    for (const TSkipCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProbe p;
+        EXPECT_EQ(ReadErrorOf([&] { LoadBytes(p, Hex(c.Bytes)); }), "Stream read error");
+        // The chunks before it are kept; the list that failed is emptied.
+        EXPECT_EQ(p.Number, 3);
+        EXPECT_EQ(p.List.Count(), 0);
+    }
 }
 
 TEST(CatalogRecord, BadChunkLengthsAreReadErrorsAndKeepWhatWasRead)
@@ -296,12 +306,7 @@ TEST(CatalogRecord, BadChunkLengthsAreReadErrorsAndKeepWhatWasRead)
     for (const TSkipCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TProbe p;
-        try {
-            LoadBytes(p, Hex(c.Bytes));
-            FAIL() << "loaded";
-        } catch (const EReadError& e) {
-            EXPECT_STREQ(e.what(), "Stream read error");
-        }
+        EXPECT_EQ(ReadErrorOf([&] { LoadBytes(p, Hex(c.Bytes)); }), "Stream read error");
         EXPECT_EQ(p.Number, 3);
     }
 }
@@ -564,8 +569,11 @@ TEST(CatalogSections, ReadsKnownSectionsInAnyOrderAndSkipsTheRest)
     ReadSections(stream, sections);
     EXPECT_EQ(first.Value, 7);  // the second section 3 was empty: read again from the start
     EXPECT_EQ(second.Count(), 1);
-    TMemoryStream cut(Hex("03 03 01 01"));
-    EXPECT_THROW(ReadSections(cut, sections), EReadError);
+    for (const char* bytes : {"03 03 01 01", "05 03 02 01 00", "03 03 02 05 01"}) {
+        SCOPED_TRACE(bytes);
+        TMemoryStream cut(Hex(bytes));
+        EXPECT_THROW(ReadSections(cut, sections), EReadError);
+    }
 }
 
 TEST(CatalogSections, SignatureMustMatchExactly)
@@ -573,15 +581,25 @@ TEST(CatalogSections, SignatureMustMatchExactly)
     TMemoryStream good(Hex("03 61 62 63 01"));
     ReadSignature(good, "abc");
     EXPECT_EQ(good.Position(), 4);
-    for (const char* bytes : {"03 61 62 64", "02 61 62", "04 61 62 63 64", "", "03 61", "87 FF FF FF 7F"}) {
-        SCOPED_TRACE(bytes);
-        TMemoryStream bad(Hex(bytes));
-        try {
-            ReadSignature(bad, "abc");
-            FAIL() << "accepted";
-        } catch (const EReadError& e) {
-            EXPECT_STREQ(e.what(), "Dati invalidi.");
-        }
+    const struct {
+        const char* Bytes;
+        const char* Message;
+    } cases[] = {
+        {"03 61 62 64", "Dati invalidi."},
+        {"02 61 62", "Dati invalidi."},
+        {"04 61 62 63 64", "Dati invalidi."},
+        {"00", "Dati invalidi."},
+        // Data that ends inside the string (or its length) is the stream's read error.
+        {"", "Stream read error"},
+        {"83", "Stream read error"},
+        {"03 61", "Stream read error"},
+        {"04 61 62 63", "Stream read error"},
+        {"87 FF FF FF 7F", "Stream read error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Bytes);
+        TMemoryStream bad(Hex(c.Bytes));
+        EXPECT_EQ(ReadErrorOf([&] { ReadSignature(bad, "abc"); }), c.Message);
     }
 }
 

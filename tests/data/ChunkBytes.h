@@ -1,9 +1,10 @@
-// Helpers of the data tests: byte strings from hex text, and a record stream with its chunks reordered.
+// Helpers of the data tests: byte strings from hex text and joined, and a record stream with its chunks reordered.
 #pragma once
 
 #include "data/Catalog.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,25 @@ namespace lumina {
 
 // "01 8F ff" → {0x01, 0x8F, 0xFF}; spaces are ignored.
 std::vector<uint8_t> Hex(std::string_view text);
+
+// The bytes of `a` followed by those of `b`.
+inline std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The message of the EReadError that `load` raises; "loaded" when it raises none.
+template <class F>
+std::string ReadErrorOf(F&& load)
+{
+    try {
+        load();
+        return "loaded";
+    } catch (const EReadError& e) {
+        return e.what();
+    }
+}
 
 // The same record stream with its top-level chunks in descending id order.
 std::vector<uint8_t> ReverseChunks(const std::vector<uint8_t>& record);

@@ -19,12 +19,6 @@ std::vector<uint8_t> StringBytes(std::string_view text)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 TEST(LcfMusic, OffIsAlwaysWrittenAndDefaultsAreNot)
 {
     TLcfMusic music;
@@ -228,7 +222,7 @@ TEST_F(DatabaseFile, SectionsNotReadAreSkippedByTheirLength)
 {
     TDatabaseBuilder b;
     b.NameSwitches(2);
-    for (int32_t id : {20, 26, 27, 28, 31, 33, 0, 999, 100000})
+    for (int32_t id : {26, 27, 28, 31, 33, 0, 999, 100000})
         b.RawSection(id, Hex("05 FF FF 00 01 02"));
     b.RawSection(24, Hex("01 03 01 02 41 42 00"));
     Load(b.Bytes());
@@ -236,29 +230,46 @@ TEST_F(DatabaseFile, SectionsNotReadAreSkippedByTheirLength)
     EXPECT_EQ(database.Variables().ByID(3).Name, "AB");
 }
 
-TEST_F(DatabaseFile, ASectionThatRunsOutOfItsBodyStopsThereAndTheRestLoads)
+TEST_F(DatabaseFile, ARecordSectionMayEndWithItsBodyAndTheRestLoads)
 {
     TDatabaseBuilder b;
     b.NameVariables(3);
-    b.RawSection(23, Hex("05 01 00"));  // five switch names announced, one given
     b.RawSection(22, Hex("13 02 41 42"));  // system record without its end marker
     Load(b.Bytes());
-    EXPECT_EQ(database.Switches().Count(), 0);
     EXPECT_EQ(database.System().SystemName, "AB");
     EXPECT_EQ(database.Variables().Count(), 3);
+}
+
+TEST_F(DatabaseFile, ASectionThatNeedsMoreThanItsBodyIsAReadError)
+{
+    const struct {
+        const char* Name;
+        int32_t Section;
+        const char* Body;
+    } cases[] = {
+        {"five switch names announced, one given", 23, "05 01 00"},
+        {"a switch name longer than the section", 23, "01 01 01 09 41 00"},
+        {"a system chunk longer than the section", 22, "13 08 41 42 00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDatabaseBuilder b;
+        b.NameVariables(3);
+        b.RawSection(c.Section, Hex(c.Body));
+        EXPECT_EQ(ReadErrorOf([&] { Load(b.Bytes()); }), "Stream read error");
+    }
 }
 
 TEST_F(DatabaseFile, AWrongSignatureIsInvalidData)
 {
     for (const std::vector<uint8_t>& bytes :
-         {Hex("0A") + StringBytes("DADIVEZIVT"), Hex("0B") + StringBytes("DADIVEZIVTX"), Hex(""),
-          Hex("0B 44 41"), StringBytes("PK\x03\x04 not a database")}) {
-        try {
-            Load(bytes);
-            FAIL() << "loaded";
-        } catch (const EReadError& e) {
-            EXPECT_STREQ(e.what(), "Dati invalidi.");
-        }
+         {Hex("0A") + StringBytes("DADIVEZIVT"), Hex("0B") + StringBytes("DADIVEZIVTX"),
+          Hex("04") + StringBytes("PK\x03\x04 not a database")}) {
+        EXPECT_EQ(ReadErrorOf([&] { Load(bytes); }), "Dati invalidi.");
+    }
+    // A file that ends inside its signature is cut short, not foreign.
+    for (const std::vector<uint8_t>& bytes : {Hex(""), Hex("0B 44 41"), Hex("0B") + StringBytes("DADIVEZIVT")}) {
+        EXPECT_EQ(ReadErrorOf([&] { Load(bytes); }), "Stream read error");
     }
 }
 
@@ -287,7 +298,7 @@ TEST_F(DatabaseFile, EveryTruncationFailsWithAMessageOrEndsOnASectionBoundary)
         } catch (const EReadError& e) {
             ++failures;
             EXPECT_FALSE(boundary) << length;
-            EXPECT_THAT(e.what(), testing::AnyOf(testing::StrEq("Stream read error"), testing::StrEq("Dati invalidi.")));
+            EXPECT_STREQ(e.what(), "Stream read error");  // a cut signature included
         }
     }
     // The last boundary is the whole file, which the loop leaves out.

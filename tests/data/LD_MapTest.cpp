@@ -180,11 +180,23 @@ TEST(MapFile, AWrongSignatureIsInvalidData)
     std::vector<uint8_t> bytes = MapBytes(TLcfMap());
     bytes[3] = 'x';
     TLcfMap map;
-    try {
-        LoadMapBytes(map, bytes);
-        FAIL() << "loaded";
-    } catch (const EReadError& e) {
-        EXPECT_STREQ(e.what(), "Dati invalidi.");
+    EXPECT_EQ(ReadErrorOf([&] { LoadMapBytes(map, bytes); }), "Dati invalidi.");
+}
+
+TEST(MapFile, AnEventListThatNeedsMoreThanItsChunkIsAReadError)
+{
+    const struct {
+        const char* Name;
+        const char* Events;
+    } cases[] = {
+        {"two events announced, one given", "51 03 02 01 00"},
+        {"an event's name longer than the chunk", "51 05 01 01 01 09 41"},
+        {"an event cut inside its ID", "51 02 01 81"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLcfMap map;
+        EXPECT_EQ(ReadErrorOf([&] { LoadMapBytes(map, MapFile(Hex(c.Events) + Hex("00"))); }), "Stream read error");
     }
 }
 
@@ -200,8 +212,7 @@ TEST(MapFile, EveryTruncationFailsWithAMessage)
             map.LoadFromFile(path);
             ADD_FAILURE() << "a prefix of " << length << " bytes loaded";
         } catch (const EReadError& e) {
-            EXPECT_THAT(e.what(), testing::AnyOf(testing::StrEq("Stream read error"), testing::StrEq("Dati invalidi.")))
-                << length;
+            EXPECT_STREQ(e.what(), "Stream read error") << length;
         }
     }
 }

@@ -139,11 +139,24 @@ TEST(MapTree, StrictLookupsAndAWrongSignature)
     }
     std::vector<uint8_t> bytes = MapTreeBytes(*SampleMapTree(1));
     bytes[1] = 'X';
-    try {
-        LoadTreeBytes(tree, bytes);
-        FAIL() << "loaded";
-    } catch (const EReadError& e) {
-        EXPECT_STREQ(e.what(), "Dati invalidi.");
+    EXPECT_EQ(ReadErrorOf([&] { LoadTreeBytes(tree, bytes); }), "Dati invalidi.");
+}
+
+TEST(MapTree, AnEncounterListThatNeedsMoreThanItsChunkIsAReadError)
+{
+    // One entry (ID 0) whose encounter chunk holds `encounters`, display order [0], the kept integer,
+    // no start positions.
+    const auto tree = [](const char* encounters) {
+        std::vector<uint8_t> bytes;
+        AppendBerString(bytes, kMapSignature);
+        return bytes + Hex("01 00") + Hex(encounters) + Hex("00  01 00  00  00");
+    };
+    TDADIVEZIVT read;
+    LoadTreeBytes(read, tree("29 03 01 02 00"));
+    EXPECT_EQ(read.ByID(0).Encounters.Count(), 1);
+    for (const char* encounters : {"29 03 02 01 00", "29 03 01 02 01", "29 04 01 02 01 05"}) {
+        SCOPED_TRACE(encounters);
+        EXPECT_EQ(ReadErrorOf([&] { LoadTreeBytes(read, tree(encounters)); }), "Stream read error");
     }
 }
 
@@ -156,8 +169,7 @@ TEST(MapTree, EveryTruncationFailsWithAMessage)
             LoadTreeBytes(tree, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
             ADD_FAILURE() << "a prefix of " << length << " bytes loaded";
         } catch (const std::runtime_error& e) {
-            EXPECT_THAT(e.what(), testing::AnyOf(testing::StrEq("Stream read error"), testing::StrEq("Dati invalidi."),
-                                                 testing::StrEq("Mappa invalida.")))
+            EXPECT_THAT(e.what(), testing::AnyOf(testing::StrEq("Stream read error"), testing::StrEq("Mappa invalida.")))
                 << length;
         }
     }

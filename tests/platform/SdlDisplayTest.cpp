@@ -158,5 +158,46 @@ TEST_F(SdlScreen, WindowClientAreaIsThePicture)
     EXPECT_EQ(display->OutputSize(), (TPoint{320, 240}));
 }
 
+TEST_F(SdlScreen, CursorIsHiddenOverTheWindowOnlyWhileItIsActive)
+{
+    // Handles the window's events until `done` (bounded: the window system answers in its own time).
+    const auto pumpUntil = [&](const auto& done, int attempts = 300) {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            TPlatformEvent e;
+            while (display->PollEvent(e)) {
+            }
+            if (done()) return true;
+            display->WaitEvent(10);
+        }
+        return false;
+    };
+    const auto cursorShown = [] { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; };
+    display->ApplyMode(TScreenMode::smWindow, 1);
+    SDL_Window* game = nullptr;
+    EXPECT_TRUE(pumpUntil([&] { return (game = SDL_GetKeyboardFocus()) != nullptr && !cursorShown(); }))
+        << "the window never became active with the cursor hidden";
+    ASSERT_NE(game, nullptr);
+
+    // Another window becomes active: the arrow shows, also while the mouse moves over the game.
+    SDL_Window* other = SDL_CreateWindow("other", 0, 0, 100, 100, SDL_WINDOW_SHOWN);
+    ASSERT_NE(other, nullptr);
+    SDL_RaiseWindow(other);
+    SDL_SetWindowInputFocus(other);
+    EXPECT_TRUE(pumpUntil([&] { return SDL_GetKeyboardFocus() == other && cursorShown(); }));
+    SDL_WarpMouseInWindow(game, 150, 100);
+    EXPECT_TRUE(pumpUntil([&] { return SDL_GetMouseFocus() == game; }));
+    EXPECT_TRUE(cursorShown());
+
+    // Active again: hidden, and hidden anew by a mouse move.
+    SDL_RaiseWindow(game);
+    SDL_SetWindowInputFocus(game);
+    EXPECT_TRUE(pumpUntil([&] { return SDL_GetKeyboardFocus() == game && !cursorShown(); }));
+    pumpUntil([] { return false; }, 20);  // late focus events come first
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_WarpMouseInWindow(game, 200, 120);
+    EXPECT_TRUE(pumpUntil([&] { return !cursorShown(); }));
+    SDL_DestroyWindow(other);
+}
+
 }  // namespace
 }  // namespace lumina

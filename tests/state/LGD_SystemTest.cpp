@@ -290,6 +290,37 @@ TEST_F(Music, SoundsPlayUnlessOff)
     EXPECT_FALSE(harmony.Audio->Wave()->SoundBuffer(1).Playing());
 }
 
+TEST_F(Music, InterfaceSoundsAreHeldAgainInANewWavePlayer)
+{
+    // The files of the reserved sound buffers.
+    const auto held = [this] {
+        std::vector<std::string> files;
+        for (int i = 0; i < TWavePlayer::kSoundBuffers; ++i)
+            if (harmony.Audio->Reserved(i)) files.push_back(harmony.Audio->Wave()->SoundBuffer(i).FileName());
+        return files;
+    };
+    TLcfSound tick;
+    tick.FileName = "Tick";
+    s.SetSound(ssCursor, tick);
+    const std::vector<std::string> tickHeld = held();
+    ASSERT_EQ(tickHeld.size(), 1u);
+    EXPECT_NE(tickHeld[0].find("Tick"), std::string::npos);
+
+    ASSERT_TRUE(HarmonyTermWave());
+    ASSERT_TRUE(HarmonyInitWave());
+    EXPECT_TRUE(held().empty());
+    // The same sound set again (as a new game does) is loaded ahead in the new player.
+    s.SetSound(ssCursor, tick);
+    EXPECT_EQ(held(), tickHeld);
+    // Holding again at once: once each, in the same player or a new one.
+    s.HoldInterfaceSoundsAgain();
+    EXPECT_EQ(held(), tickHeld);
+    ASSERT_TRUE(HarmonyTermWave());
+    ASSERT_TRUE(HarmonyInitWave());
+    s.HoldInterfaceSoundsAgain();
+    EXPECT_EQ(held(), tickHeld);
+}
+
 // The system graphic and the face come from the game's pictures.
 class Pictures : public testing::Test {
 protected:
