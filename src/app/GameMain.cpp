@@ -130,6 +130,12 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
     AddDumpPart([](TJsonWriter& j) {
         if (GamePlayer) GamePlayer->WriteDump(j);
     });
+    AddDumpPart([](TJsonWriter& j) {
+        if (PartyInfo) PartyInfo->WriteDump(j);
+    });
+    AddDumpPart([](TJsonWriter& j) {
+        if (TeleportList) TeleportList->WriteDump(j);
+    });
     AddDumpPart([this](TJsonWriter& j) { WriteInputDump(j); });
     AddDumpPart([this](TJsonWriter& j) { WriteDisplayDump(j); });
 }

@@ -293,21 +293,26 @@ void TLcfgSystem::PrepareSystemGraphic()
     SystemGraphic->SetFont((overridden ? FontOverride : db.FontIndex) != 0);
 }
 
-void TLcfgSystem::RefreshFace()
+void LoadFaceCell(TDuvizaSheet& sheet, const std::string& faceName, int32_t faceIndex)
 {
-    if (FaceName.empty()) {
-        FaceSheet.Clear();
+    if (faceName.empty()) {
+        sheet.Clear();
         return;
     }
     // Face sets hold four faces a row; an index outside the picture leaves the sheet blank.
-    const int64_t x = int64_t{FaceIndex % 4} * kFaceSize, y = int64_t{FaceIndex / 4} * kFaceSize;
+    const int64_t x = int64_t{faceIndex % 4} * TLcfgSystem::kFaceSize, y = int64_t{faceIndex / 4} * TLcfgSystem::kFaceSize;
     if (x < 0 || y < 0 || y > std::numeric_limits<int>::max()) {
-        FaceSheet.Clear();
+        sheet.Clear();
         return;
     }
-    FaceSheet.LoadFromFile(FindAssetFile(FaceName, "FaceSet", ImageExtensions), static_cast<int>(x),
-                           static_cast<int>(y), false);
-    if (FaceFlipped) FaceSheet.FlipHorizontal();
+    sheet.LoadFromFile(FindAssetFile(faceName, "FaceSet", ImageExtensions), static_cast<int>(x), static_cast<int>(y),
+                       false);
+}
+
+void TLcfgSystem::RefreshFace()
+{
+    LoadFaceCell(FaceSheet, FaceName, FaceIndex);
+    if (!FaceName.empty() && FaceFlipped) FaceSheet.FlipHorizontal();
 }
 
 // ---- Music and sounds ----

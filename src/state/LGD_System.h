@@ -171,6 +171,10 @@ private:
 std::string MusicFilePath(const std::string& name);
 std::string SoundFilePath(const std::string& name);
 
+// Loads the 48 × 48 cell `faceIndex` of face set `faceName` (four faces a row) into `sheet`; blank
+// without a name, for an index outside the picture or when the picture cannot be loaded.
+void LoadFaceCell(TDuvizaSheet& sheet, const std::string& faceName, int32_t faceIndex);
+
 // The game-system state of the running game (owned by GameState).
 extern TLcfgSystem* GameSystem;
 

@@ -10,16 +10,31 @@ TLcfgSaveData* GameState = nullptr;
 TLcfgSaveData::TLcfgSaveData()
     : system_(std::make_unique<TLcfgSystem>()),
       players_(std::make_unique<TLcfgPlayer>()),
+      party_(std::make_unique<TLcfgPartyInfo>()),
+      teleports_(std::make_unique<TLcfgTeleport>()),
       monsters_(std::make_unique<TLcfgMonster>())
 {
     GameState = this;
     GameSystem = system_.get();
     GamePlayer = players_.get();
     GameMonster = monsters_.get();
+    PartyInfo = party_.get();
+    TeleportList = teleports_.get();
+    // The battlers reach the inventory and the teleport list through their services.
+    BattlerServices.Inventory = party_.get();
+    BattlerServices.TeleportCount = [this] { return teleports_->Count(); };
+    BattlerServices.EscapeMapId = [this] { return teleports_->EscapeEntry().MapId; };
 }
 
 TLcfgSaveData::~TLcfgSaveData()
 {
+    if (BattlerServices.Inventory == party_.get()) {
+        BattlerServices.Inventory = nullptr;
+        BattlerServices.TeleportCount = nullptr;
+        BattlerServices.EscapeMapId = nullptr;
+    }
+    if (TeleportList == teleports_.get()) TeleportList = nullptr;
+    if (PartyInfo == party_.get()) PartyInfo = nullptr;
     if (GameMonster == monsters_.get()) GameMonster = nullptr;
     if (GamePlayer == players_.get()) GamePlayer = nullptr;
     if (GameSystem == system_.get()) GameSystem = nullptr;
@@ -31,6 +46,8 @@ void TLcfgSaveData::ResetGameState()
     system_->NewGameState();
     if (CurrentMap) CurrentMap->CharSetGraphic.Clear();
     players_->ResetAll();
+    party_->Clear();
+    teleports_->Clear();
     monsters_->Clear();
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "state/LGD_Monster.h"
+#include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
 #include "state/LGD_System.h"
+#include "state/LGD_Teleport.h"
 
 #include <memory>
 
@@ -21,11 +23,15 @@ public:
 
     TLcfgSystem& System() { return *system_; }
     TLcfgPlayer& Players() { return *players_; }
+    TLcfgPartyInfo& Party() { return *party_; }
+    TLcfgTeleport& Teleports() { return *teleports_; }
     TLcfgMonster& Monsters() { return *monsters_; }
 
 private:
     std::unique_ptr<TLcfgSystem> system_;
     std::unique_ptr<TLcfgPlayer> players_;
+    std::unique_ptr<TLcfgPartyInfo> party_;
+    std::unique_ptr<TLcfgTeleport> teleports_;
     std::unique_ptr<TLcfgMonster> monsters_;
 };
 

@@ -1,0 +1,33 @@
+// The player started on a game with an initial party: the state dump's party and teleport list.
+#include "state/BattlerData.h"
+#include "support/data/DatabaseBuilder.h"
+#include "support/process/Subprocess.h"
+#include "support/process/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace lumina {
+namespace {
+
+using namespace test;
+
+TEST(PartyDump, TheDumpShowsTheNewGamePartyAndTheEscapePoint)
+{
+    TTempDir home, game;
+    TDatabaseBuilder b;
+    FillBattlerDatabase(b.Database());
+    b.Database().System().InitialParty = {3, 1, 7};  // actor 7 does not exist
+    WriteMinimalGame(game.Path(), b);
+    const auto run = RunProcess({LUMINA_BINARY, "--headless", "--frames", "3", "--dump-state", home.File("state.json"), game.Path()},
+                                PrivateHome(home.Path()));
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string dump = ReadText(home.File("state.json"));
+    EXPECT_THAT(dump, testing::HasSubstr(
+                          R"("party":{"members":[3,1],"gold":0,"items":{},"steps":0,"timers":[)"
+                          R"({"frames":0,"running":false,"shown":false},{"frames":0,"running":false,"shown":false}]})"));
+    EXPECT_THAT(dump, testing::HasSubstr(R"("teleports":[{"map":0,"x":0,"y":0,"switch":0}])"));
+}
+
+}  // namespace
+}  // namespace lumina
