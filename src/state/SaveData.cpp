@@ -32,6 +32,7 @@ void TLcfgSaveData::ResetGameState()
     if (CurrentMap) CurrentMap->CharSetGraphic.Clear();
     players_->ResetAll();
     monsters_->Clear();
+    if (world_) world_->Reset();
 }
 
 }  // namespace lumina
