@@ -42,6 +42,13 @@ void CheckMapTree(TGameCheck& check)
     if (Attempt(check, file, [&] { tree->LoadFromFile(check.GameDir + file); })) check.MapTree = std::move(tree);
 }
 
+// The tile set a map names must exist: reading the map in play looks it up strictly.
+void CheckMapChipSet(TGameCheck& check, int32_t mapId, const TLcfMap& map)
+{
+    if (!check.Database) return;
+    Attempt(check, check.FileName(MapFileName(mapId)), [&] { check.Database->ChipSets().ByID(map.ChipSetID); });
+}
+
 // The font of window text, from the files the player would use: without one no text can be drawn.
 void CheckWindowFont(TGameCheck& check)
 {
@@ -70,6 +77,7 @@ TGameCheckers DataGameCheckers()
 {
     TGameCheckers checkers;
     checkers.Game = {&CheckDatabase, &CheckMapTree};
+    checkers.Map = {&CheckMapChipSet};
     return checkers;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Process.h"
 #include "platform/Random.h"
 #include "platform/TextCodec.h"
+#include "world/WorldState.h"
 
 #include <chrono>
 #include <filesystem>
@@ -182,11 +183,17 @@ void TFormLcfGameMain::FormShow()
     MapTree = mapTree_.get();
     currentMap_ = std::make_unique<TLcfMap>();
     CurrentMap = currentMap_.get();
-    currentMap_->PrepareGraphics = [](TLcfMap& map) { map.PrepareCharSets(); };
+    // A map's tile set is looked up strictly, then its sheet and the character sheets are loaded.
+    currentMap_->PrepareGraphics = [](TLcfMap& map) {
+        if (!LcfChipSet) throw std::runtime_error(kInvalidObject);
+        map.ChipSetGraphic.SetChipSet(static_cast<const TLcfChipSetItem&>(LcfChipSet->ByID(map.ChipSetID)));
+        map.PrepareCharSets();
+    };
     mapTree_->LoadMapTree();
     database_ = std::make_unique<TDADIVEZIVTE>();
     database_->LoadDatabase();
     gameState_ = std::make_unique<TLcfgSaveData>();
+    gameState_->AttachWorld(std::make_unique<TLcfgWorldState>());
     gameState_->ResetGameState();
 }
 

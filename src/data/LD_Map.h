@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/Catalog.h"
+#include "data/GR_ChipSet.h"
 #include "data/LD_Event.h"
 #include "graphics/GR_CharSet.h"
 
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace lumina {
-
-class TLcfChipSetGraphic;
 
 // Tile IDs a layer may hold; anything else is replaced by the layer's base tile when a map is read.
 inline constexpr uint16_t kLowerBaseTile = 0;
@@ -187,6 +186,8 @@ public:
 
     // The character sheets of the map's characters; kept across map changes, emptied by a new game.
     TLcfCharSetGraphic CharSetGraphic;
+    // The tile-set graphic of the map, given its record when a map is read.
+    TLcfChipSetGraphic ChipSetGraphic;
 
 private:
     void LoadLowerLayer(TStream& stream, int32_t length);

@@ -49,6 +49,7 @@ void TLcfgSaveData::ResetGameState()
     party_->Clear();
     teleports_->Clear();
     monsters_->Clear();
+    if (world_) world_->Reset();
 }
 
 }  // namespace lumina

@@ -11,6 +11,19 @@
 
 namespace lumina {
 
+// The state objects of the map world (hero, vehicles, map state), which live above this layer: the
+// owner of the save data creates them and attaches them here, so that a new game resets them too and
+// saves reach their sections.
+class TWorldState {
+public:
+    virtual ~TWorldState() = default;
+    // Back to a new game's state.
+    virtual void Reset() = 0;
+    // The state object saved in save section `section` (104-107 hero and vehicles, 111 map state);
+    // null for any other section.
+    virtual TCatalogBaseItem* Section(int section) = 0;
+};
+
 class TLcfgSaveData {
 public:
     TLcfgSaveData();
@@ -26,6 +39,9 @@ public:
     TLcfgPartyInfo& Party() { return *party_; }
     TLcfgTeleport& Teleports() { return *teleports_; }
     TLcfgMonster& Monsters() { return *monsters_; }
+    // Takes the world's state objects; ResetGameState resets them after the others.
+    void AttachWorld(std::unique_ptr<TWorldState> world) { world_ = std::move(world); }
+    TWorldState* World() { return world_.get(); }
 
 private:
     std::unique_ptr<TLcfgSystem> system_;
@@ -33,6 +49,7 @@ private:
     std::unique_ptr<TLcfgPartyInfo> party_;
     std::unique_ptr<TLcfgTeleport> teleports_;
     std::unique_ptr<TLcfgMonster> monsters_;
+    std::unique_ptr<TWorldState> world_;
 };
 
 // The save data of the running game (owned by the main form).

@@ -69,6 +69,18 @@ TEST(GameCheck, ADatabaseListThatPromisesMoreThanItHoldsFails)
     EXPECT_THAT(out.str(), testing::HasSubstr("LUMINA.ldb: Stream read error\n"));
 }
 
+TEST(GameCheck, AMapNamingAMissingTileSetIsReported)
+{
+    test::TTempDir game;
+    WriteSampleGame(game.Path(), SampleDatabase(), 2);
+    auto map = SampleMap(20, 15, 0, 0);
+    map->ChipSetID = 999;
+    WriteMap(game.Path(), 2, *map);
+    const auto failures = CheckGame(game.Path(), DataGameCheckers());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], (TCheckFailure{"Map0002.lmu", "Oggetto invalido."}));
+}
+
 TEST(GameCheck, AMissingMapTreeIsReportedAndItsMapsAreNotGuessed)
 {
     test::TTempDir game;
