@@ -574,8 +574,17 @@ void TGenerator::Lower(const TGeneratorPlaces& places)
     default: ConnectPoints(); break;
     }
 
+    // Painting rock over rock, cell by cell, leaves every cell as rock among its own kind: what painting
+    // one cell alone gives. That tile is computed once and filled in.
+    TLcfMapLayer single(layer_.BaseTile);
+    single.ResizeLayer(1, 1);
+    single.Graphic = layer_.Graphic;
+    single.Pen = rock;
+    single.SetTile(0, 0, rock);
+    single.PutAutoTile(0, 0);
+    const uint16_t paintedRock = static_cast<uint16_t>(single.GetTile(0, 0));
     for (int y = 0; y < h_; ++y)
-        for (int x = 0; x < w_; ++x) Paint(x, y, rock);
+        for (int x = 0; x < w_; ++x) layer_.SetTile(x, y, paintedRock);
     if (map_.GeneratorWiden != 0) Widen();
     for (const TPoint& p : points_)
         for (int dy = -1; dy <= 1; ++dy)
@@ -592,9 +601,14 @@ void TGenerator::Lower(const TGeneratorPlaces& places)
             if (n >= 1 && n <= 3) cell = variant1;
             else if (n == 4) cell = variant2;
         }
+    // Painting the floor cell by cell leaves each cell with the borders its final neighbours give it (a
+    // later cell recomputes the sides of its neighbours that face it), so the floor is placed first and
+    // every cell recomputed once.
     for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x)
-            if (const uint16_t v = Plan(x, y); v != 0) Paint(x, y, v);
+            if (const uint16_t v = Plan(x, y); v != 0) layer_.SetTile(x, y, v);
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) layer_.UpdateAutoTile(x, y, 0xFF, layer_.GetTile(x, y));
     Walls();
 }
 
