@@ -154,8 +154,9 @@ public:
     uint16_t GeneratorTile(int index) const;
     // Builds the upper or the lower layer at random from the generator settings (chunks 41-62), drawing
     // from the process's generator: rock with floor areas joined by corridors, walls and floor variants
-    // below, 2 × 2 decorations above. The places given are always floor on the lower layer and free of
-    // decorations in style 3. The map state runs it for the upper layer first, then the lower one.
+    // below, 2 × 2 decorations above. The cells of the places (events moved one cell in from the outermost
+    // rows and columns) and their surroundings are floor on the lower layer, and free of decorations in
+    // style 3. A style outside 0-3 builds corridors. The map state runs it for the upper layer first.
     void GenerateLayer(bool upper, const TGeneratorPlaces& places);
 
     int32_t ChipSetID = 1;
