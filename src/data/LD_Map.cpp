@@ -7,6 +7,7 @@
 #include "platform/FileIndex.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/Random.h"
 
 #include <fmt/format.h>
 
@@ -282,6 +283,344 @@ uint16_t TLcfMap::GeneratorTile(int index) const
 {
     if (index >= 0 && index < kGeneratorTileCount) return GeneratorTiles[static_cast<size_t>(index)];
     return index < kGeneratorFirstUpperTile ? kLowerBaseTile : kUpperBaseTile;
+}
+
+// ---- random generator ----
+
+namespace {
+
+// The working grids of one run: `Plan` marks floor (0 none), `Paths` the corridors of style 1.
+class TGenerator {
+public:
+    TGenerator(const TLcfMap& map, TLcfMapLayer& layer) : map_(map), layer_(layer), w_(layer.Width()), h_(layer.Height())
+    {
+        plan_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), 0);
+    }
+
+    void Upper(const TGeneratorPlaces& places);
+    void Lower(const TGeneratorPlaces& places);
+
+private:
+    static constexpr int32_t kNoPath = -1;
+
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_; }
+    size_t Index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x); }
+    uint16_t Plan(int x, int y) const { return Inside(x, y) ? plan_[Index(x, y)] : 0; }
+    void SetPlan(int x, int y, uint16_t value)
+    {
+        if (Inside(x, y)) plan_[Index(x, y)] = value;
+    }
+    uint16_t Tile(int index) const { return map_.GeneratorTile(index); }
+    TPoint Clamped(TPoint p) const { return {std::clamp(p.X, 0, w_ - 1), std::clamp(p.Y, 0, h_ - 1)}; }
+    void Paint(int x, int y, uint16_t tile)
+    {
+        layer_.Pen = tile;
+        layer_.PutAutoTile(x, y);
+    }
+
+    void MakePoints(const TGeneratorPlaces& places, bool withHero);
+    void PlanBorder(uint16_t value);
+    void Rooms();
+    void Room(int x, int y, int32_t value);
+    void Maze();
+    void Worm(TPoint cell, int direction, int sx, int sy);
+    void ConnectPoints();
+    void Horizontal(int y, int x0, int x1, TPoint* continuation);
+    void Vertical(int x, int y0, int y1);
+    void Widen();
+    void Walls();
+
+    const TLcfMap& map_;
+    TLcfMapLayer& layer_;
+    const int w_, h_;
+    std::vector<uint16_t> plan_;
+    std::vector<int32_t> paths_;
+    std::vector<TPoint> points_;
+};
+
+// The first row that may hold decorations or open floor: the top two rows stay free under high walls.
+int FirstOpenRow(const TLcfMap& map) { return map.GeneratorHighWalls ? 2 : 1; }
+
+void TGenerator::MakePoints(const TGeneratorPlaces& places, bool withHero)
+{
+    const size_t n = places.Events.size();
+    const size_t count = n + static_cast<size_t>((int64_t{w_} + h_) / 100) + 5;
+    points_.assign(count, TPoint{});
+    for (size_t i = 0; i < n; ++i) {
+        // Events on the outermost row or column are moved one cell inwards.
+        TPoint p = Clamped(places.Events[i]);
+        if (p.X == 0) p.X = 1;
+        else if (p.X == w_ - 1) p.X = w_ - 2;
+        if (p.Y == 0) p.Y = 1;
+        else if (p.Y == h_ - 1) p.Y = h_ - 2;
+        points_[i] = Clamped(p);
+    }
+    for (size_t i = n; i < count; ++i) {
+        const int x = 1 + RandomInt(w_ - 2);
+        const int y = 2 + RandomInt(h_ - 3);
+        points_[i] = Clamped({x, y});
+    }
+    for (size_t kind = 1; kind <= 3; ++kind)
+        if (places.Vehicles[kind - 1]) points_[n + kind] = Clamped(*places.Vehicles[kind - 1]);
+    if (withHero && places.Hero) points_[n] = Clamped(*places.Hero);
+    for (size_t j = 0; j < count; ++j)
+        std::swap(points_[j], points_[static_cast<size_t>(RandomInt(static_cast<int>(count)))]);
+}
+
+void TGenerator::Upper(const TGeneratorPlaces& places)
+{
+    MakePoints(places, false);
+    layer_.FillLayer();
+    const uint16_t base = layer_.BaseTile;
+    if (map_.GeneratorMode == 3)
+        for (const TPoint& p : points_) SetPlan(p.X, p.Y, 1);
+
+    struct TDecoration {
+        int First;  // its top-left tile; the other three follow
+        int Chance;
+        bool Enabled;
+    };
+    const TDecoration decorations[3] = {
+        {6, 32, true}, {10, 64, map_.GeneratorDecoration2}, {14, 128, map_.GeneratorDecoration3}};
+    // One flag for every attempt: a chance that comes up stays set until a test clears it.
+    bool attempt = false;
+    for (int y = FirstOpenRow(map_); y <= h_ - 3; ++y)
+        for (int x = 1; x <= w_ - 3; ++x)
+            for (const TDecoration& d : decorations) {
+                if (d.Enabled && RandomInt(d.Chance) == 0) attempt = true;
+                // The first decoration tests its first three tiles against the cells one step on; the
+                // second its last three.
+                const int t = d.First == 10 ? d.First + 1 : d.First;
+                if (Plan(x, y) != 0) attempt = false;
+                if (Tile(t) != base && Plan(x + 1, y) != 0) attempt = false;
+                if (Tile(t + 1) != base && Plan(x, y + 1) != 0) attempt = false;
+                if (Tile(t + 2) != base && Plan(x + 1, y + 1) != 0) attempt = false;
+                if (!attempt) continue;
+                const TPoint cells[4] = {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}};
+                for (int i = 0; i < 4; ++i) {
+                    const uint16_t tile = Tile(d.First + i);
+                    layer_.SetTile(cells[i].X, cells[i].Y, tile);
+                    SetPlan(cells[i].X, cells[i].Y, tile);
+                }
+            }
+}
+
+void TGenerator::PlanBorder(uint16_t value)
+{
+    for (int x = 0; x < w_; ++x) {
+        SetPlan(x, 0, value);
+        SetPlan(x, h_ - 1, value);
+    }
+    for (int y = 0; y < h_; ++y) {
+        SetPlan(0, y, value);
+        SetPlan(w_ - 1, y, value);
+    }
+}
+
+void TGenerator::Room(int x, int y, int32_t value)
+{
+    const int64_t halfW = map_.GeneratorRoomWidth / 2, halfH = map_.GeneratorRoomHeight / 2;
+    const int64_t left = std::max<int64_t>(0, x - RandomInt(2) - halfW);
+    const int64_t top = std::max<int64_t>(0, y - RandomInt(2) - halfH);
+    const int64_t right = std::min<int64_t>(x + RandomInt(2) + halfW, w_ - 1);
+    const int64_t bottom = std::min<int64_t>(y + RandomInt(2) + halfH, h_ - 1);
+    for (int64_t cy = top; cy <= bottom; ++cy)
+        for (int64_t cx = left; cx <= right; ++cx) paths_[Index(static_cast<int>(cx), static_cast<int>(cy))] = value;
+}
+
+void TGenerator::Rooms()
+{
+    // 32 bits, with an empty mark no path number can take, however many points there are.
+    paths_.assign(plan_.size(), kNoPath);
+    auto step = [this](int x, int y, int32_t value) {
+        const int32_t held = paths_[Index(x, y)];
+        if (held != kNoPath && held != value) Room(x, y, value);
+        paths_[Index(x, y)] = value;
+    };
+    for (size_t j = 0; j + 1 < points_.size(); ++j) {
+        const TPoint a = points_[j], b = points_[j + 1];
+        const int32_t value = 30000 + static_cast<int32_t>(j);
+        const int dx = b.X > a.X ? 1 : -1, dy = b.Y > a.Y ? 1 : -1;
+        for (int x = a.X; x != b.X; x += dx) step(x, a.Y, value);
+        for (int y = a.Y; y != b.Y; y += dy) step(b.X, y, value);
+    }
+    for (size_t i = 0; i < points_.size(); ++i) Room(points_[i].X, points_[i].Y, 30000 + static_cast<int32_t>(i));
+    const uint16_t floor = Tile(3);
+    for (size_t i = 0; i < plan_.size(); ++i)
+        if (paths_[i] != kNoPath) plan_[i] = floor;
+}
+
+void TGenerator::Worm(TPoint cell, int direction, int sx, int sy)
+{
+    static constexpr TPoint kSteps[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    const uint16_t floor = Tile(3);
+    int back = (direction + 2) % 4;
+    for (bool first = true;; first = false) {
+        const int n = RandomInt(8);
+        int move = n > 3 ? direction : n;
+        if (move == back) move = (move + 1) % 4;
+        back = (move + 2) % 4;
+        if (first && move != direction) return;
+        const int length = move % 2 == 0 ? sy : sx;
+        for (int i = 0; i < length; ++i) {
+            // The layer's edge ends a worm too: with a floor tile of 0 nothing else would.
+            if (!Inside(cell.X, cell.Y) || Plan(cell.X, cell.Y) != 0) return;
+            SetPlan(cell.X, cell.Y, floor);
+            cell = {cell.X + kSteps[move].X, cell.Y + kSteps[move].Y};
+        }
+    }
+}
+
+void TGenerator::Maze()
+{
+    const uint16_t floor = Tile(3);
+    PlanBorder(floor);
+    const int sx = 4;
+    const int sy = map_.GeneratorWiden != 0 ? (map_.GeneratorHighWalls ? 6 : 5) : (map_.GeneratorHighWalls ? 8 : 6);
+    for (int r = 1; r < h_ - 1; r += sy) {
+        Worm({1, r}, 1, sx, sy);
+        Worm({(w_ - 2) / 4 * 4 + 1, r}, 3, sx, sy);
+    }
+    for (int c = 1; c < w_ - 1; c += 4) {
+        Worm({c, 1}, 2, sx, sy);
+        Worm({c, (h_ - 2) / 4 * 4 + 1}, 0, sx, sy);
+    }
+    ConnectPoints();
+    PlanBorder(0);
+}
+
+void TGenerator::Horizontal(int y, int x0, int x1, TPoint* continuation)
+{
+    for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) {
+        SetPlan(x, y, Tile(3));
+        if (continuation && RandomInt(16) == 15) *continuation = {x, y};
+    }
+}
+
+void TGenerator::Vertical(int x, int y0, int y1)
+{
+    for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y) SetPlan(x, y, Tile(3));
+}
+
+void TGenerator::ConnectPoints()
+{
+    if (points_.empty()) return;
+    TPoint s = points_[0];
+    for (size_t j = 0; j + 1 < points_.size(); ++j) {
+        const TPoint e = points_[j + 1];
+        const bool formB = s.X != e.X && s.Y != e.Y && RandomInt(2) > 0;
+        TPoint next = e;
+        if (!formB) {
+            if (s.X >= e.X) {
+                Horizontal(e.Y, e.X, s.X, &next);
+                Vertical(s.X, s.Y, e.Y);
+            } else {
+                Horizontal(s.Y, s.X, e.X, &next);
+                Vertical(e.X, s.Y, e.Y);
+            }
+        } else if (s.X >= e.X) {
+            Horizontal(s.Y, e.X, s.X, nullptr);
+            Vertical(e.X, s.Y, e.Y);
+        } else {
+            Horizontal(e.Y, s.X, e.X, nullptr);
+            Vertical(s.X, s.Y, e.Y);
+        }
+        s = next;
+    }
+}
+
+void TGenerator::Widen()
+{
+    for (int y = 1; y < h_; ++y)
+        for (int x = 1; x <= w_ - 2; ++x)
+            if (const uint16_t v = Plan(x + 1, y); v != 0) SetPlan(x, y, v);
+    for (int y = 1; y <= h_ - 2; ++y)
+        for (int x = 1; x < w_; ++x)
+            if (const uint16_t v = Plan(x, y + 1); v != 0) SetPlan(x, y, v);
+}
+
+void TGenerator::Walls()
+{
+    const uint16_t floor = Tile(3), face = Tile(1), top = Tile(2);
+    for (int y = 1; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) {
+            if (Plan(x, y) == 0) continue;
+            uint16_t a = 0, b = 0;
+            if (Plan(x, y - 1) != 0) a = 0;
+            else a = y >= 2 && Plan(x, y - 2) != 0 ? floor : face;  // a one-row gap becomes floor
+            if (map_.GeneratorHighWalls && y >= 2 && Plan(x, y - 1) == 0 && Plan(x, y - 2) == 0) {
+                b = top;
+                if (y >= 3 && Plan(x, y - 3) != 0) a = b = floor;  // so does a two-row gap
+            }
+            if (a != 0) Paint(x, y - 1, a);
+            if (b != 0) Paint(x, y - 2, b);
+        }
+}
+
+void TGenerator::Lower(const TGeneratorPlaces& places)
+{
+    MakePoints(places, true);
+    const uint16_t rock = Tile(0), floor = Tile(3);
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) layer_.SetTile(x, y, rock);
+
+    switch (map_.GeneratorMode) {
+    case 1: Rooms(); break;
+    case 2: Maze(); break;
+    case 3:
+        for (int y = FirstOpenRow(map_); y < h_; ++y)
+            for (int x = 1; x < w_; ++x) SetPlan(x, y, floor);
+        break;
+    default: ConnectPoints(); break;
+    }
+
+    // Painting rock over rock, cell by cell, leaves every cell as rock among its own kind: what painting
+    // one cell alone gives. That tile is computed once and filled in.
+    TLcfMapLayer single(layer_.BaseTile);
+    single.ResizeLayer(1, 1);
+    single.Graphic = layer_.Graphic;
+    single.Pen = rock;
+    single.SetTile(0, 0, rock);
+    single.PutAutoTile(0, 0);
+    const uint16_t paintedRock = static_cast<uint16_t>(single.GetTile(0, 0));
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) layer_.SetTile(x, y, paintedRock);
+    if (map_.GeneratorWiden != 0) Widen();
+    for (const TPoint& p : points_)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dx != 0 || dy != 0) SetPlan(p.X + dx, p.Y + dy, floor);
+    if (map_.GeneratorSolidBorder) PlanBorder(0);
+    for (const TPoint& p : points_) SetPlan(p.X, p.Y, floor);
+
+    const uint16_t variant1 = map_.GeneratorVariant1 ? Tile(4) : floor;
+    const uint16_t variant2 = map_.GeneratorVariant2 ? Tile(5) : floor;
+    for (uint16_t& cell : plan_)
+        if (cell == floor) {
+            const int n = RandomInt(16);
+            if (n >= 1 && n <= 3) cell = variant1;
+            else if (n == 4) cell = variant2;
+        }
+    // Painting the floor cell by cell leaves each cell with the borders its final neighbours give it (a
+    // later cell recomputes the sides of its neighbours that face it), so the floor is placed first and
+    // every cell recomputed once.
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x)
+            if (const uint16_t v = Plan(x, y); v != 0) layer_.SetTile(x, y, v);
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) layer_.UpdateAutoTile(x, y, 0xFF, layer_.GetTile(x, y));
+    Walls();
+}
+
+}  // namespace
+
+void TLcfMap::GenerateLayer(bool upper, const TGeneratorPlaces& places)
+{
+    TLcfMapLayer& layer = upper ? UpperLayer : LowerLayer;
+    if (layer.Width() < 1 || layer.Height() < 1) return;
+    TGenerator generator(*this, layer);
+    if (upper) generator.Upper(places);
+    else generator.Lower(places);
 }
 
 void TLcfMap::LoadFromFile(const std::string& path)

@@ -6,10 +6,12 @@
 #include "data/GR_ChipSet.h"
 #include "data/LD_Event.h"
 #include "graphics/GR_CharSet.h"
+#include "platform/Geometry.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -117,6 +119,14 @@ enum TMapScrollType : uint8_t {
 inline constexpr int kGeneratorTileCount = 18;
 inline constexpr int kGeneratorFirstUpperTile = 6;
 
+// The cells the random generator keeps as floor, taken from the map state by its caller. Cells off the
+// layer are moved into it.
+struct TGeneratorPlaces {
+    std::vector<TPoint> Events;                     // each event's cell, in the map's list order
+    std::array<std::optional<TPoint>, 3> Vehicles;  // vehicle kinds 1-3 whose start position is this map
+    std::optional<TPoint> Hero;                     // the hero's cell (lower layer only)
+};
+
 class TLcfMap : public TLcfBaseMapUnit {
 public:
     explicit TLcfMap(int32_t id = 0) : TLcfBaseMapUnit(id) { Clear(); }
@@ -141,6 +151,12 @@ public:
 
     // Generator tile T0..T17, or the base tile of its layer outside that range.
     uint16_t GeneratorTile(int index) const;
+    // Builds the upper or the lower layer at random from the generator settings (chunks 41-62), drawing
+    // from the process's generator: rock with floor areas joined by corridors, walls and floor variants
+    // below, 2 × 2 decorations above. The cells of the places (events moved one cell in from the outermost
+    // rows and columns) and their surroundings are floor on the lower layer, and free of decorations in
+    // style 3. A style outside 0-3 builds corridors. The map state runs it for the upper layer first.
+    void GenerateLayer(bool upper, const TGeneratorPlaces& places);
 
     int32_t ChipSetID = 1;
     int32_t Width = 20;

@@ -17,13 +17,7 @@ constexpr uint16_t kSentinel = 0x1234;
 
 class ChipSetGraphic : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        test::WriteBytes(game.File("ChipSet/Test.png"), test::EncodePng(test::TileSetSheet()));
-        item.GraphicName = "Test";
-        graphic.SetChipSet(item);
-        graphic.SetTransparentDraw(true);
-    }
+    void SetUp() override { test::SelectTestTileSet(game, item, graphic); }
     // The four quarters a tile shows, read from the code pixels of a board it was drawn on.
     TQuarters Quarters(int tileId, int counter = 0)
     {

@@ -404,6 +404,14 @@ int FloorDiv16(int v) { return v >= 0 ? v / 16 : -((15 - v) / 16); }
 
 }  // namespace
 
+void SelectTestTileSet(const TTempDir& game, TLcfChipSetItem& item, TLcfChipSetGraphic& graphic)
+{
+    WriteBytes(game.File("ChipSet/Test.png"), EncodePng(TileSetSheet()));
+    item.GraphicName = "Test";
+    graphic.SetChipSet(item);
+    graphic.SetTransparentDraw(true);
+}
+
 void PaintSampleMap(TLcfMapLayer& lower, TLcfMapLayer& upper)
 {
     lower.ResizeLayer(20, 15);

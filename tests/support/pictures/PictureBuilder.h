@@ -65,6 +65,10 @@ inline constexpr int kQuarterYCode = 61;  // 61–92
 // the sheet's colours; {-1, -1} when they carry no code.
 TPoint ReadQuarterCode(const TDuvizaBoard& board, int x, int y, const TDuvizaSheet& sheet);
 
+// Writes TileSetSheet as the game's "ChipSet/Test.png", names it in `item` and selects it for `graphic`,
+// drawn with colour 0 transparent as the field draws. `item` must outlive its use by `graphic`.
+void SelectTestTileSet(const TTempDir& game, TLcfChipSetItem& item, TLcfChipSetGraphic& graphic);
+
 // A 20 × 15 map using every autotile shape (every variant of autotile 1 in rows 0–2), the animated tiles,
 // water of all three kinds (single tiles, and a lake with deep water, an island and a ford painted with
 // PutAutoTile), autotile fields that join or not, and objects on the upper layer. Set lower.Graphic
