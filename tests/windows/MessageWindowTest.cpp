@@ -9,6 +9,7 @@
 #include "state/LGD_System.h"
 #include "support/golden/Golden.h"
 #include "support/system/SystemGraphicBuilder.h"
+#include "windows/WindowWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +23,13 @@ namespace {
 constexpr TInputSet kDecision = InputBit(ibDecision), kCancel = InputBit(ibCancel);
 constexpr TInputSet kUp = InputBit(ibUp), kDown = InputBit(ibDown), kRight = InputBit(ibRight);
 
-class Messages : public ::testing::Test {
+class Messages : public ::testing::Test, protected TWindowWorld {
 protected:
     Messages()
     {
-        FillSystemGraphic(graphic);
-        SystemGraphic = &graphic;
-        GameSystem = &system;
         GamePlayer = &actors;
-        MultiInput = &input;
         savedProcess = Process();
         Process() = TProcessValues{};
-        WindowHooks = TWindowHooks{};
-        MessageHooks = TMessageHooks{};
         system.MessageAutoPosition = false;
         system.Variables.assign(20, 0);
         actors.Add(1).SetName("Alex");
@@ -42,13 +37,8 @@ protected:
     }
     ~Messages() override
     {
-        SystemGraphic = nullptr;
-        GameSystem = nullptr;
         GamePlayer = nullptr;
-        MultiInput = nullptr;
         Process() = savedProcess;
-        WindowHooks = TWindowHooks{};
-        MessageHooks = TMessageHooks{};
     }
 
     // An event message in the field scene, already open (no opening animation).
@@ -101,10 +91,7 @@ protected:
         return frames;
     }
 
-    TLcfSystemGraphic graphic{SharedFont(932)};
-    TLcfgSystem system;
     TLcfgPlayer actors;
-    TMultiInput input;
     TProcessValues savedProcess;
     TLcfMessageWindow window;
 };
@@ -216,6 +203,37 @@ TEST_F(Messages, TypingSpeeds)
         if (c.Text.starts_with("\\C")) {
             EXPECT_EQ(window.TextColor, 2);
         }
+    }
+}
+
+// Whether the text drew anything in columns [left, left + 5) of the first line.
+bool InkIn(const TDuvizaSheet& sheet, int left)
+{
+    for (int y = 8; y < 24; ++y)
+        for (int x = left; x < left + 5; ++x)
+            if (sheet.Pixels()[static_cast<size_t>(y) * sheet.Width() + x] != 0) return true;
+    return false;
+}
+
+TEST_F(Messages, TextPastTheRightEdgeIsTypedButNotDrawn)
+{
+    // Without a face the unit at TypeX 294 is drawn at x 302, the one at 300 (x 308, its ink from 309 on
+    // past the shadow of the one before) is not; with a face on the left the text starts at 80 and stops
+    // after TypeX 226.
+    struct TCase {
+        bool Face;
+        int LastDrawn, FirstHidden;
+    } const cases[] = {{false, 302, 309}, {true, 306, 313}};
+    for (const TCase& c : cases) {
+        system.FaceName = c.Face ? "Faces" : "";
+        system.FaceInMessage = c.Face;
+        Open();
+        window.TextSpeed = 2;  // one letter a unit
+        window.AddLine(std::string(60, 'W'));
+        TypeToEnd();
+        EXPECT_TRUE(window.TypingDone());
+        EXPECT_TRUE(InkIn(window.ContentSheet, c.LastDrawn)) << c.Face;
+        EXPECT_FALSE(InkIn(window.ContentSheet, c.FirstHidden)) << c.Face;
     }
 }
 
