@@ -1,19 +1,26 @@
-// The window base: layout, the composed surface, the ring of item rows, the cursor, scrolling and the
-// opening and closing animation.
+// The window base (layout, the composed surface, the ring of item rows, the cursor, scrolling, the opening
+// and closing animation), the gold window, the message pool and the message window with its typing.
 #include "windows/GameWindows.h"
 
 #include "graphics/GR_System.h"
+#include "data/DataBaseObj.h"
 #include "input/MultiInput.h"
+#include "platform/Process.h"
+#include "state/LGD_Player.h"
 #include "state/LGD_System.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace lumina {
 
 TWindowHooks WindowHooks;
+TMessageHooks MessageHooks;
+TLcfMessagePool* MessagePool = nullptr;
+TLcfMessageWindow* MessageWindow = nullptr;
 
 namespace {
 
@@ -24,8 +31,6 @@ constexpr int kScrollStep = 4;
 constexpr int kBlinkFrames = 10;
 constexpr int kArrowBlinkFrames = 20;
 constexpr int kTranslucentOpacity = 160;
-
-int CurrentScene() { return GameSystem ? GameSystem->Scene : kFieldScene; }
 
 int ClampInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
@@ -352,6 +357,499 @@ void TLcfWindow::Hide()
     BackSheet.FreePixels();
     ContentSheet.FreePixels();
     BackgroundSheet.FreePixels();
+}
+
+// ---- Gold window ----
+
+namespace {
+
+constexpr int kCurrencyTerm = 95;
+
+int32_t PartyGold() { return MessageHooks.PartyGold ? MessageHooks.PartyGold() : 0; }
+
+}  // namespace
+
+void TLcfGoldWindow::Refresh()
+{
+    TLcfWindow::Refresh();
+    if (!IsOpen()) return;
+    const std::string currency = Database ? Database->Vocabulary().Term(kCurrencyTerm) : std::string();
+    const int w = 6 * static_cast<int>(currency.size());
+    char figure[16];
+    std::snprintf(figure, sizeof figure, "%6d", PartyGold());
+    DrawText(Width - w - 44, 8, true, 0, figure);
+    DrawText(Width - w - 8, 8, true, 1, currency);
+}
+
+void TLcfGoldWindow::Update()
+{
+    const bool wasOpen = IsOpen();
+    TLcfWindow::Update();
+    if (IsOpen() != wasOpen) Refresh();
+}
+
+// ---- Message pool ----
+
+std::string TLcfMessagePool::Take()
+{
+    if (entries_.empty()) return {};
+    std::string first = std::move(entries_.front());
+    entries_.erase(entries_.begin());
+    return first;
+}
+
+void TLcfMessagePool::MoveInto(TLcfMessageWindow& window, int maxLines)
+{
+    while (!entries_.empty() && window.LineCount() < maxLines) {
+        const std::string entry = Take();
+        if (entry.empty()) {
+            if (window.LineCount() > 0) break;
+            continue;
+        }
+        window.AddLine(entry);
+    }
+}
+
+// ---- Message window ----
+
+namespace {
+
+constexpr int kMessageHeight = 80;
+constexpr int kScreenWidth = 320;
+constexpr int kFaceTextLeft = 80;
+constexpr int kTextLeft = 8;
+constexpr int kLastDrawnXWithFace = 226;
+constexpr int kLastDrawnX = 298;
+constexpr int kShortPause = 15;
+constexpr int kLongPause = 60;
+constexpr uint8_t kHalfSpace = 0x01;
+
+// The length of the character at `i`: a lead byte takes the byte after it, unless it ends the text.
+size_t CharLength(std::string_view text, size_t i) { return IsLeadByte(static_cast<uint8_t>(text[i])) && i + 1 < text.size() ? 2 : 1; }
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A whole decimal number with an optional sign that fits 32 bits.
+bool ConvertNumber(std::string_view digits, int32_t& value)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < digits.size() && (digits[i] == '-' || digits[i] == '+')) negative = digits[i++] == '-';
+    if (i == digits.size()) return false;
+    int64_t v = 0;
+    for (; i < digits.size(); ++i) {
+        if (digits[i] < '0' || digits[i] > '9') return false;
+        v = v * 10 + (digits[i] - '0');
+        if (v > int64_t{INT32_MAX} + 1) return false;
+    }
+    if (negative) v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+bool Triggered(TInputSet buttons) { return MultiInput && (MultiInput->Triggered & buttons) != 0; }
+
+constexpr TInputSet kDecision = InputBit(ibDecision);
+constexpr TInputSet kCancel = InputBit(ibCancel);
+
+void PlaySystemSound(TSoundSlot slot)
+{
+    if (GameSystem) GameSystem->PlaySound(slot);
+}
+
+// Instant typing: test play with the shift button held.
+bool InstantHeld() { return Process().TestPlayMode && MultiInput && (MultiInput->Pressed & InputBit(ibShift)); }
+
+// The zero-padded digits of a number input.
+std::string NumberText(int32_t value, int digits)
+{
+    int64_t limit = 1;
+    for (int i = 0; i < digits; ++i) limit *= 10;
+    const int64_t v = std::clamp<int64_t>(value, 0, limit - 1);
+    char text[16];
+    std::snprintf(text, sizeof text, "%.*lld", digits, static_cast<long long>(v));
+    return text;
+}
+
+}  // namespace
+
+TLcfMessageWindow::TLcfMessageWindow()
+{
+    if (GameSystem) Position = GameSystem->MessagePosition;
+}
+
+int32_t TLcfMessageWindow::ParseNumber(std::string_view text, size_t& pos)
+{
+    if (pos >= text.size() || text[pos] != '[') return -1;
+    size_t i = pos + 1;
+    int32_t result = -1;
+    const size_t start = i;
+    while (i < text.size() && text[i] != ']') {
+        ++i;
+        int32_t value = 0;
+        // A run of digits too long for 32 bits no longer converts: the last value that fitted stays.
+        if (ConvertNumber(text.substr(start, i - start), value)) result = value;
+    }
+    pos = i < text.size() ? i + 1 : i;
+    return result;
+}
+
+int TLcfMessageWindow::Digits() const { return std::clamp(NumberDigits, 0, kMaxDigits); }
+
+bool TLcfMessageWindow::FaceShown() const { return GameSystem && GameSystem->FaceVisible(); }
+
+bool TLcfMessageWindow::FaceLeft() const { return FaceShown() && GameSystem->FaceRight == 0; }
+
+void TLcfMessageWindow::ResetTyping()
+{
+    Lines.clear();
+    Columns = 1;
+    ItemCount = 0;
+    ItemLeft = 14;
+    ItemWidth = Width - 28;
+    TypeLine = TypePos = TypeX = 0;
+    TextColor = 0;
+    TextSpeed = 1;
+    TypeWait = 0;
+    WaitKey = NoEndWait = false;
+    CancelValue = 0;
+    ResultByte = nullptr;
+    NumberValue = NumberDigits = NumberVariable = 0;
+    InnPending = false;
+    Instant = false;
+}
+
+void TLcfMessageWindow::OpenMessage()
+{
+    if (CurrentScene() != kFieldScene) {
+        Position = 0;
+        SetUp(0, 0, kScreenWidth, kMessageHeight, false);
+    } else {
+        Position = GameSystem ? GameSystem->MessagePosition : 2;
+        if (GameSystem && GameSystem->MessageAutoPosition && MessageHooks.HeroScreenY) {
+            const int32_t y = MessageHooks.HeroScreenY();
+            if (Position == 1) Position = y >= 120 ? 0 : 2;
+            else if (y <= 112) Position = 2;
+            else if (y > 151) Position = 0;
+        }
+        Position = std::clamp(Position, 0, 2);
+        SetUp(0, kMessageHeight * Position, kScreenWidth, kMessageHeight, !KeepOpen);
+        KeepOpen = true;
+        if (HideBackground == 1) {
+            // Transparent messages: neither frame nor background shows.
+            Surface.FillRect(Surface.BoundsRect(), 0);
+            BackSheet.FillRect(BackSheet.BoundsRect(), 0);
+            Surface.Transparent = true;
+        }
+    }
+    ResetTyping();
+}
+
+void TLcfMessageWindow::OpenBattleMessage()
+{
+    Position = 0;
+    SetUp(0, 0, kScreenWidth, 32, false);
+    ResetTyping();
+    TextSpeed = 0;
+}
+
+void TLcfMessageWindow::AddLine(std::string_view text)
+{
+    if (LineCount() >= kMaxLines) return;
+    if (Lines.empty() && text.starts_with("\\$")) ShowGold();
+
+    // First pass: variables and half spaces.
+    std::string first;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = CharLength(text, i);
+        if (n == 1 && text[i] == '\\' && i + 1 < text.size()) {
+            const char code = text[i + 1];
+            if (Upper(code) == 'V') {
+                size_t pos = i + 2;
+                const int32_t variable = ParseNumber(text, pos);
+                first += std::to_string(GameSystem ? GameSystem->GetVariable(variable) : 0);
+                i = pos;
+                continue;
+            }
+            if (code == '_') {
+                first += static_cast<char>(kHalfSpace);
+                i += 2;
+                continue;
+            }
+            if (code == '\\') {
+                first.append(text.substr(i, 2));
+                i += 2;
+                continue;
+            }
+        }
+        first.append(text.substr(i, n));
+        i += n;
+    }
+
+    // Second pass: names. A doubled backslash is copied whole here too, so that "\\N" stays text.
+    std::string line;
+    const std::string_view expanded = first;
+    for (size_t i = 0; i < expanded.size();) {
+        const size_t n = CharLength(expanded, i);
+        if (n == 1 && expanded[i] == '\\' && i + 1 < expanded.size()) {
+            const char code = expanded[i + 1];
+            if (Upper(code) == 'N') {
+                size_t pos = i + 2;
+                int32_t actor = ParseNumber(expanded, pos);
+                if (actor == 0 && MessageHooks.PartyLeader) actor = MessageHooks.PartyLeader();
+                if (!GamePlayer) throw std::logic_error("GameWindows: a name is asked for without the actor list");
+                line += GamePlayer->ByID(actor).GetName();
+                i = pos;
+                continue;
+            }
+            if (code == '\\') {
+                line.append(expanded.substr(i, 2));
+                i += 2;
+                continue;
+            }
+        }
+        line.append(expanded.substr(i, n));
+        i += n;
+    }
+    Lines.push_back(std::move(line));
+}
+
+void TLcfMessageWindow::AddChoice(std::string_view text)
+{
+    if (LineCount() >= kMaxLines) return;
+    if (ItemCount == 0) ItemTop = LineCount() * 16 + 8;
+    AddLine("  " + std::string(text));
+    ++ItemCount;
+}
+
+void TLcfMessageWindow::ShowGold()
+{
+    if (CurrentScene() != kFieldScene) return;
+    if (GoldWindow.IsShowing() && GoldWindow.Closing == 0) return;
+    const int y = Position == 0 ? 208 : 0;
+    if (GoldWindow.Closing == 1) {
+        GoldWindow.Hide();
+        GoldWindow.Open(232, y, 88, 32, false);
+    } else {
+        GoldWindow.Open(232, y, 88, 32, true);
+    }
+}
+
+void TLcfMessageWindow::Hide()
+{
+    Lines.clear();
+    GoldWindow.Hide();
+    KeepOpen = false;
+    TLcfWindow::Hide();
+}
+
+void TLcfMessageWindow::Close()
+{
+    GoldWindow.Close();
+    TLcfWindow::Close();
+    if (CurrentScene() == kBattleScene) Hide();
+}
+
+void TLcfMessageWindow::Update()
+{
+    if (!IsShowing()) return;
+    TLcfWindow::Update();
+    GoldWindow.Update();
+    if (!IsShowing() || OpenStep < kOpenSteps) return;
+    if (TypeWait > 0) {
+        --TypeWait;
+        return;
+    }
+    if (WaitKey) {
+        if (!Triggered(kDecision | kCancel)) return;
+        WaitKey = false;
+    }
+    Instant = InstantHeld();
+    if (TypeLine < LineCount()) TypeText();
+    else AfterTyping();
+}
+
+bool TLcfMessageWindow::HandleEscapes(const std::string& line, bool& literalBackslash)
+{
+    while (static_cast<size_t>(TypePos) + 1 < line.size() && line[TypePos] == '\\') {
+        const char code = line[TypePos + 1];
+        size_t pos = static_cast<size_t>(TypePos) + 2;
+        switch (Upper(code)) {
+        case 'C': {
+            const int32_t color = ParseNumber(line, pos);
+            if (color >= 0 && color < 20) TextColor = color;
+            TypePos = static_cast<int32_t>(pos);
+            continue;
+        }
+        case 'S':
+            TextSpeed = std::clamp(ParseNumber(line, pos), 1, 20);
+            TypePos = static_cast<int32_t>(pos);
+            continue;
+        case '\\':
+            TypePos += 1;
+            literalBackslash = true;
+            return true;
+        case '!': WaitKey = true; break;
+        case '$': ShowGold(); break;
+        case '.': if (!Instant) TypeWait = std::max(TypeWait, kShortPause); break;
+        case '|': if (!Instant) TypeWait = std::max(TypeWait, kLongPause); break;
+        case '>': Instant = true; break;
+        case '<': Instant = false; break;
+        case '^': NoEndWait = true; break;
+        default: break;
+        }
+        if (WaitKey) FrameCounter = 0;
+        TypePos += 2;
+        if (!Instant) {
+            TypeWait = std::max(TypeWait, TextSpeed - 1);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TLcfMessageWindow::TypeText()
+{
+    while (TypeLine < LineCount()) {
+        const std::string& line = Lines[static_cast<size_t>(TypeLine)];
+        bool literalBackslash = false;
+        if (!HandleEscapes(line, literalBackslash)) return;
+
+        size_t length = 0;
+        const size_t p = static_cast<size_t>(TypePos);
+        if (p < line.size()) {
+            const uint8_t b0 = static_cast<uint8_t>(line[p]);
+            const bool hasNext = p + 1 < line.size();
+            const uint8_t b1 = hasNext ? static_cast<uint8_t>(line[p + 1]) : 0;
+            if (IsLeadByte(b0)) length = hasNext ? 2 : 1;
+            else if (!hasNext || IsLeadByte(b1)) length = 1;
+            else if (b1 == '\\' || (b1 == '$' && b0 != '$')) length = 1;
+            else if (TextSpeed > 1 && b0 != '$') length = 1;
+            else length = 2;
+
+            const std::string_view unit = std::string_view(line).substr(p, length);
+            const bool face = FaceShown();
+            if (TypeX <= (face ? kLastDrawnXWithFace : kLastDrawnX))
+                DrawText(TypeX + (FaceLeft() ? kFaceTextLeft : kTextLeft), TypeLine * 16 + 8, true, TextColor, unit);
+            TypePos += static_cast<int32_t>(length);
+            if (unit == "$$") TypeX += 6;
+            else
+                for (char c : unit) TypeX += static_cast<uint8_t>(c) == kHalfSpace ? 3 : 6;
+        }
+        if (static_cast<size_t>(TypePos) >= line.size()) {
+            TypePos = TypeX = 0;
+            ++TypeLine;
+            Instant = InstantHeld();
+        }
+        if (TypeLine < LineCount()) {
+            if (Instant) continue;
+            if (TextSpeed > 1)
+                TypeWait = std::max<int32_t>(TypeWait, static_cast<int32_t>(length) * TextSpeed / 2);
+            return;
+        }
+        FinishTyping();
+        return;
+    }
+}
+
+void TLcfMessageWindow::FinishTyping()
+{
+    FrameCounter = 0;
+    if (ItemCount > 0) {
+        if (FaceShown()) {
+            ItemWidth = Width - 100;
+            ItemLeft = GameSystem->FaceRight ? 14 : 86;
+        }
+        SetCursorActive(true);
+    }
+    TypeWait = 1;
+}
+
+void TLcfMessageWindow::WriteAnswer(uint8_t value)
+{
+    if (!ResultByte) throw std::logic_error("GameWindows: a choice was answered with nowhere to write it");
+    ResultByte(value);
+}
+
+void TLcfMessageWindow::AfterTyping()
+{
+    if (!CursorActive && Digits() > 0) {
+        Columns = ItemCount = Digits();
+        ItemLeft = FaceLeft() ? 92 : 20;
+        ItemTop = LineCount() * 16 + 8;
+        ItemWidth = 6;
+        ColumnWidth = 12;
+        SetCursorActive(true);
+    }
+    if (CursorActive && Digits() > 0) {
+        UpdateNumber();
+        if (Triggered(kDecision)) {
+            PlaySystemSound(ssDecision);
+            if (GameSystem) GameSystem->SetVariable(NumberVariable, NumberValue);
+            Close();
+        }
+        return;
+    }
+    if (CursorActive) {
+        if (Triggered(kDecision)) {
+            if (InnPending && Cursor == 0 && PartyGold() < InnPrice) {
+                PlaySystemSound(ssBuzzer);
+                return;
+            }
+            PlaySystemSound(ssDecision);
+            WriteAnswer(static_cast<uint8_t>(Cursor));
+            Close();
+        } else if (Triggered(kCancel) && CancelValue != 0) {
+            PlaySystemSound(ssCancel);
+            WriteAnswer(static_cast<uint8_t>(CancelValue - 1));
+            Close();
+        }
+        return;
+    }
+    if (NoEndWait || Triggered(kDecision | kCancel)) Close();
+}
+
+void TLcfMessageWindow::UpdateNumber()
+{
+    const int digits = Digits();
+    if (digits == 0 || Cursor < 0 || Cursor >= digits) return;
+    std::string s = NumberText(NumberValue, digits);
+    const TInputSet repeated = MultiInput ? MultiInput->Repeated : 0;
+    int d = s[static_cast<size_t>(Cursor)] - '0';
+    const int old = d;
+    if (repeated & InputBit(ibDown)) d = (d + 9) % 10;
+    if (repeated & InputBit(ibUp)) d = (d + 1) % 10;
+    if (d == old) return;
+    if (WindowHooks.PlayCursorSound) WindowHooks.PlayCursorSound();
+    s[static_cast<size_t>(Cursor)] = static_cast<char>('0' + d);
+    NumberValue = static_cast<int32_t>(std::stoll(s));
+}
+
+void TLcfMessageWindow::Draw(TDuvizaBoard& board)
+{
+    const int digits = Digits();
+    if (IsShowing() && digits > 0 && CursorActive) {
+        const std::string s = NumberText(NumberValue, digits);
+        DrawCursorItem(Cursor, true);
+        for (int i = 0; i < digits; ++i) {
+            ContentSheet.FillRect(ContentRect(Cursor), 0);
+            DrawText(ItemLeft + 12 * i, TypeLine * 16 + 8, true, 0, std::string_view(s).substr(static_cast<size_t>(i), 1));
+        }
+    }
+    TLcfWindow::Draw(board);
+    if (IsShowing() && OpenStep == kOpenSteps) {
+        if (FaceShown()) {
+            TDuvizaSheet& face = GameSystem->FaceSheet;
+            board.Draw(X + (GameSystem->FaceRight ? 256 : 16), Y + 16, face, face.BoundsRect());
+        }
+        if (!CursorActive && NumberDigits == 0 && (FrameCounter / kArrowBlinkFrames) % 2 == 0) {
+            const bool typing = TypeLine < LineCount();
+            if ((!typing || WaitKey) && !NoEndWait)
+                Graphic().DrawDownArrow(board, X + Width / 2 - 8, Y + Height - 8);
+        }
+    }
+    GoldWindow.Draw(board);
 }
 
 }  // namespace lumina

@@ -1,6 +1,6 @@
-// The base of every in-game window: a framed rectangle from the system graphic with a grid of items, a
-// blinking cursor moved by the direction buttons, smooth one-row scrolling with arrows, and an opening and
-// closing animation.
+// The in-game windows: the base (a framed rectangle from the system graphic with a grid of items, a blinking
+// cursor moved by the direction buttons, smooth one-row scrolling with arrows, an opening and closing
+// animation), the gold window, the message window and the message pool.
 #pragma once
 
 #include "graphics/DuvizaSheet.h"
@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumina {
 
@@ -116,5 +118,121 @@ protected:
     // Clears one item's ring rectangle and draws the item there when it exists.
     void RedrawRingItem(int index);
 };
+
+// What the message and gold windows read from the party and the map, which live above the windows. The
+// owner of that data sets each hook; an empty hook gives the value its line names.
+struct TMessageHooks {
+    // The actor ID of the first party member; 0 when the party is empty (unset: empty).
+    std::function<int32_t()> PartyLeader;
+    // The party's gold (unset: 0).
+    std::function<int32_t()> PartyGold;
+    // The hero's ScreenY on the map (unset: the automatic position leaves the window where it is).
+    std::function<int32_t()> HeroScreenY;
+};
+extern TMessageHooks MessageHooks;
+
+// Where the answer of a choice goes. The interpreter hands a slot that checks, when written, that the
+// script frame it belongs to still exists, and writes nothing when it does not.
+using TAnswerSlot = std::function<void(uint8_t)>;
+
+// The party's gold and the currency's name.
+class TLcfGoldWindow : public TLcfWindow {
+public:
+    void Refresh() override;
+    // Refreshes when the window's open state changed, so that the figures appear once it has opened.
+    void Update() override;
+};
+
+class TLcfMessageWindow;
+
+// A queue of lines for the message window; an empty entry ends a page.
+class TLcfMessagePool {
+public:
+    int Count() const { return static_cast<int>(entries_.size()); }
+    void Clear() { entries_.clear(); }
+    void Add(std::string text) { entries_.push_back(std::move(text)); }
+    // Removes and returns the first entry (empty when there is none).
+    std::string Take();
+    // Moves entries into the window while there are some and it has fewer than `maxLines` lines. An empty
+    // entry ends the page when the window has a line already and is dropped otherwise.
+    void MoveInto(TLcfMessageWindow& window, int maxLines);
+    const std::vector<std::string>& Entries() const { return entries_; }
+
+private:
+    std::vector<std::string> entries_;
+};
+
+// The message window: up to four lines typed out unit by unit with inline escapes, an optional face, the
+// gold window, and at the end a wait for a key, up to four choices or a number input.
+class TLcfMessageWindow : public TLcfWindow {
+public:
+    static constexpr int kMaxLines = 4;
+    // Ten digits could hold a value beyond 32 bits; more are read as this many.
+    static constexpr int kMaxDigits = 9;
+
+    // Position := the game's message position.
+    TLcfMessageWindow();
+
+    // Prepares the window for an event message: place (and automatic place), animation, transparency.
+    void OpenMessage();
+    // The one-line form of the battle messages.
+    void OpenBattleMessage();
+    int LineCount() const { return static_cast<int>(Lines.size()); }
+    // Expands the variables, half spaces and names of the text and appends it; nothing at 4 lines.
+    void AddLine(std::string_view text);
+    // A choice line; counted only when its line was added.
+    void AddChoice(std::string_view text);
+    void ShowGold();
+    void Hide() override;
+    void Close() override;
+    void Update() override;
+    void Draw(TDuvizaBoard& board) override;
+    // The digit under the cursor moved by up and down.
+    void UpdateNumber();
+
+    // The number of an escape at `pos`: −1 and nothing consumed without "["; otherwise the last value that
+    // converted while the characters up to "]" were collected (−1 if none), with `pos` after the "]".
+    static int32_t ParseNumber(std::string_view text, size_t& pos);
+    // The number input's digit count as used: 0 to 9.
+    int Digits() const;
+    // Typing is complete and the window waits for a key, a choice or a number.
+    bool TypingDone() const { return TypeLine >= LineCount(); }
+
+    TLcfGoldWindow GoldWindow;
+    std::vector<std::string> Lines;
+    int32_t TypeLine = 0;
+    int32_t TypePos = 0;
+    int32_t TypeX = 0;
+    int32_t Position = 2;
+    int32_t TextColor = 0;
+    int32_t TextSpeed = 1;
+    int32_t TypeWait = 0;
+    bool WaitKey = false;
+    bool NoEndWait = false;
+    int32_t CancelValue = 0;
+    TAnswerSlot ResultByte;
+    int32_t NumberValue = 0;
+    int32_t NumberDigits = 0;
+    int32_t NumberVariable = 0;
+    bool InnPending = false;
+    int32_t InnPrice = 0;
+    bool KeepOpen = false;
+    bool Instant = false;  // the rest is typed without waits
+
+private:
+    void ResetTyping();
+    void TypeText();
+    void FinishTyping();
+    void AfterTyping();
+    // Handles the escapes at TypePos; false when the frame's typing ends.
+    bool HandleEscapes(const std::string& line, bool& literalBackslash);
+    void WriteAnswer(uint8_t value);
+    bool FaceShown() const;
+    bool FaceLeft() const;
+};
+
+// The process's pool and message window (owned by the main form; null while there are none).
+extern TLcfMessagePool* MessagePool;
+extern TLcfMessageWindow* MessageWindow;
 
 }  // namespace lumina

@@ -7,6 +7,7 @@
 #include "state/LGD_System.h"
 #include "support/golden/Golden.h"
 #include "support/system/SystemGraphicBuilder.h"
+#include "windows/WindowWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -27,24 +28,9 @@ public:
     int DrawnItems = 0;
 };
 
-class Windows : public ::testing::Test {
+class Windows : public ::testing::Test, protected TWindowWorld {
 protected:
-    Windows()
-    {
-        FillSystemGraphic(graphic);
-        SystemGraphic = &graphic;
-        GameSystem = &system;
-        MultiInput = &input;
-        WindowHooks = TWindowHooks{};
-        WindowHooks.PlayCursorSound = [this] { ++cursorSounds; };
-    }
-    ~Windows() override
-    {
-        SystemGraphic = nullptr;
-        GameSystem = nullptr;
-        MultiInput = nullptr;
-        WindowHooks = TWindowHooks{};
-    }
+    Windows() { WindowHooks.PlayCursorSound = [this] { ++cursorSounds; }; }
 
     // Holds the buttons for one frame and runs the window's update.
     void Press(TLcfWindow& window, TInputSet buttons)
@@ -61,9 +47,6 @@ protected:
         graphic.SystemSheet.FillRect(Bounds(64, 0, 64, 32), 0);
     }
 
-    TLcfSystemGraphic graphic{SharedFont(932)};
-    TLcfgSystem system;
-    TMultiInput input;
     int cursorSounds = 0;
 };
 
