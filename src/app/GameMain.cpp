@@ -30,8 +30,6 @@ namespace lumina {
 namespace {
 
 const char kMissingPackage[] = "L' RTP di Lumina 3 non è presente o registrato.";
-constexpr int kBattleScene = 2;
-constexpr int kTitleScene = 6;
 
 // The name of the running executable without folder and extension ("lumina").
 std::string ExecutableBaseName()
@@ -232,7 +230,7 @@ void TFormLcfGameMain::DuvizaDrawMain()
     ResetGame();
     TDuvizaDraw& draw = *draw_;
     for (;;) {
-        if (Process().BattleTestMode && GameSystem->Scene != kBattleScene) {
+        if (Process().BattleTestMode && GameSystem->Scene != kSceneBattle) {
             draw.Close();
             return;
         }
@@ -264,12 +262,12 @@ void TFormLcfGameMain::ResetGame()
     while (draw.Keys().IsDown(SDL_SCANCODE_F12)) draw.WaitFrame();
     for (int i = 0; i < 20; ++i) draw.WaitFrame();
     if (Process().BattleTestMode) SetUpBattleTest();
-    else GameSystem->Scene = kTitleScene;
+    else GameSystem->Scene = kSceneTitle;
 }
 
 void TFormLcfGameMain::SetUpBattleTest()
 {
-    GameSystem->Scene = kBattleScene;
+    GameSystem->Scene = kSceneBattle;
     int numbers[4] = {};
     for (int i = 0; i < 4; ++i) {
         const auto v = ParseIniInteger(Argument(4 + i));

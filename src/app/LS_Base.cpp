@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kSteps = 41;  // steps 0 to 40 of the animated kinds
 constexpr int kBlockCount = 80 * 60;
-constexpr int kFieldScene = 0;
 constexpr double kTransitionFadeStep = 3.0;
 
 // The block list of kinds 1 to 3: which 4 × 4 blocks appear in which order.
@@ -56,7 +55,7 @@ void PutInPlace(TDuvizaBoard& screen, const TDuvizaBoard& source, const TRect& p
 
 TPoint ZoomFocus()
 {
-    if (GameSystem && GameSystem->Scene == kFieldScene && HeroScreenFocusHook) return HeroScreenFocusHook();
+    if (GameSystem && GameSystem->Scene == kSceneField && HeroScreenFocusHook) return HeroScreenFocusHook();
     return TPoint{kScreenWidth / 2, kScreenHeight / 2};
 }
 

@@ -52,6 +52,17 @@ enum TTransitionSlot : int {
 inline constexpr int kTransitionSlots = 6;
 inline constexpr uint8_t kDatabaseTransition = 255;
 
+// The scene numbers of `TLcfgSystem::Scene`.
+inline constexpr uint8_t kSceneField = 0;
+inline constexpr uint8_t kSceneMenu = 1;
+inline constexpr uint8_t kSceneBattle = 2;
+inline constexpr uint8_t kSceneShop = 3;
+inline constexpr uint8_t kSceneName = 4;
+inline constexpr uint8_t kSceneSaveFile = 5;
+inline constexpr uint8_t kSceneTitle = 6;
+inline constexpr uint8_t kSceneGameOver = 7;
+inline constexpr uint8_t kSceneDebug = 8;
+
 class TLcfgSystem : public TCatalogBaseItem {
 public:
     // Writes to switches or variables beyond these numbers are ignored, so that a script naming

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/Catalog.h"
+#include "state/LGD_System.h"
 
 #include <array>
 #include <cstdint>
@@ -55,8 +56,6 @@ struct TBattlerServices {
 // The services of the running game (a test sets its own and resets them with `= {}`).
 extern TBattlerServices BattlerServices;
 
-inline constexpr uint8_t kSceneMenu = 1;
-inline constexpr uint8_t kSceneBattle = 2;
 
 // The scene the game-system state names; 0 when there is none.
 uint8_t CurrentScene();

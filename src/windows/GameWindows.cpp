@@ -24,8 +24,6 @@ TLcfMessageWindow* MessageWindow = nullptr;
 
 namespace {
 
-constexpr int kBattleScene = 2;
-constexpr int kFieldScene = 0;
 constexpr int kOpenSteps = 8;
 constexpr int kScrollStep = 4;
 constexpr int kBlinkFrames = 10;
@@ -81,7 +79,7 @@ void TLcfWindow::SetUp(int x, int y, int width, int height, bool animate)
     Width = std::max(0, width);
     Height = std::max(0, height);
     const int scene = CurrentScene();
-    const bool small = scene == kBattleScene && WindowHooks.SmallWindows && WindowHooks.SmallWindows();
+    const bool small = scene == kSceneBattle && WindowHooks.SmallWindows && WindowHooks.SmallWindows();
     RowHeight = small ? 15 : 16;
     ItemTop = small ? 3 : 8;
     ItemHeight = small ? 14 : 16;
@@ -98,7 +96,7 @@ void TLcfWindow::SetUp(int x, int y, int width, int height, bool animate)
 
     TLcfSystemGraphic& graphic = Graphic();
     const bool translucent = WindowHooks.TranslucentWindows && WindowHooks.TranslucentWindows() &&
-                             (scene == kFieldScene || scene == kBattleScene);
+                             (scene == kSceneField || scene == kSceneBattle);
     Surface.SetSize(Width, Height);
     Surface.FillRect(Surface.BoundsRect(), 0);
     Surface.Transparent = true;
@@ -522,7 +520,7 @@ void TLcfMessageWindow::ResetTyping()
 
 void TLcfMessageWindow::OpenMessage()
 {
-    if (CurrentScene() != kFieldScene) {
+    if (CurrentScene() != kSceneField) {
         Position = 0;
         SetUp(0, 0, kScreenWidth, kMessageHeight, false);
     } else {
@@ -625,7 +623,7 @@ void TLcfMessageWindow::AddChoice(std::string_view text)
 
 void TLcfMessageWindow::ShowGold()
 {
-    if (CurrentScene() != kFieldScene) return;
+    if (CurrentScene() != kSceneField) return;
     if (GoldWindow.IsShowing() && GoldWindow.Closing == 0) return;
     const int y = Position == 0 ? 208 : 0;
     if (GoldWindow.Closing == 1) {
@@ -648,7 +646,7 @@ void TLcfMessageWindow::Close()
 {
     GoldWindow.Close();
     TLcfWindow::Close();
-    if (CurrentScene() == kBattleScene) Hide();
+    if (CurrentScene() == kSceneBattle) Hide();
 }
 
 void TLcfMessageWindow::Update()
