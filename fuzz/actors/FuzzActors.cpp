@@ -28,31 +28,38 @@ TDADIVEZIVTE& FuzzDatabase()
     return *database;
 }
 
+// Adds every value in 64 bits, so that stored values near the 32-bit limits cannot overflow the sum.
+template <typename... T>
+void Add(int64_t& sum, T... values)
+{
+    ((sum += static_cast<int64_t>(values)), ...);
+}
+
 void Query(const TLcfgPlayerItem& a)
 {
     int64_t sum = static_cast<int64_t>(a.GetName().size() + a.GetTitle().size() + a.GetCharSet().size() + a.GetFace().size() +
                                        a.TopStateName().size());
-    sum += a.MaxHP() + a.MaxSP() + a.BaseAttack() + a.BaseDefense() + a.BaseSpirit() + a.BaseAgility() + a.HandAgility();
-    sum += a.Attack() + a.Defense() + a.Spirit() + a.Agility() + a.HitRate() + static_cast<int64_t>(a.CriticalRate());
-    sum += a.HasStrongGuard() + a.HasPreemptive() + a.HasDoubleAttack() + a.HasAttackAll() + a.IgnoresEvasion();
-    sum += a.PreventsCritical() + a.RaisesEvasion() + a.HalvesSkillCost() + a.IgnoresTerrainDamage() + a.WeaponSkillCost();
-    sum += a.MaxLevel() + a.ExpForNextLevel() + a.ClassOf() + a.BattlerAnimationOf() + a.CharSetIndexOf() + a.CharSetOpacityOf();
-    sum += a.FaceIndexOf() + a.TopState() + a.TopStateColor() + a.StateHitRate() + a.EvadesAll() + a.Reflects();
-    sum += a.BlocksEquipChange() + a.IsAlive() + a.CanAct() + a.CanCommand() + a.IsIncapacitated() + a.HPColor() + a.SPColor();
+    Add(sum, a.MaxHP(), a.MaxSP(), a.BaseAttack(), a.BaseDefense(), a.BaseSpirit(), a.BaseAgility(), a.HandAgility());
+    Add(sum, a.Attack(), a.Defense(), a.Spirit(), a.Agility(), a.HitRate(), a.CriticalRate());
+    Add(sum, a.HasStrongGuard(), a.HasPreemptive(), a.HasDoubleAttack(), a.HasAttackAll(), a.IgnoresEvasion());
+    Add(sum, a.PreventsCritical(), a.RaisesEvasion(), a.HalvesSkillCost(), a.IgnoresTerrainDamage(), a.WeaponSkillCost());
+    Add(sum, a.MaxLevel(), a.ExpForNextLevel(), a.ClassOf(), a.BattlerAnimationOf(), a.CharSetIndexOf(), a.CharSetOpacityOf());
+    Add(sum, a.FaceIndexOf(), a.TopState(), a.TopStateColor(), a.StateHitRate(), a.EvadesAll(), a.Reflects());
+    Add(sum, a.BlocksEquipChange(), a.IsAlive(), a.CanAct(), a.CanCommand(), a.IsIncapacitated(), a.HPColor(), a.SPColor());
     for (int level : {-5, 0, 1, 2, 50, 99, 100, 2147483647}) sum += a.ExpForLevel(level);
     for (int k = -1; k <= 6; ++k) sum += a.CurveValue(k, a.Level);
     for (int id = -1; id <= 12; ++id) {
-        sum += a.AttributeRank(id) + a.EffectiveAttrRank(id) + a.StateRank(id) + a.AttackHasAttribute(id);
-        sum += a.AttackStateChance(id) + a.StateResistance(id) + a.StateTurnsOf(id) + a.HasState(id);
-        sum += a.CanUseSkill(id) + a.SkillWouldAffect(id) + a.SkillCost(id) + a.KnowsSkill(id) + a.SkillAt(id);
-        sum += a.IsEquipped(id) + a.CanUseItem(id) + a.TurnConditionMet(id, 3);
+        Add(sum, a.AttributeRank(id), a.EffectiveAttrRank(id), a.StateRank(id), a.AttackHasAttribute(id));
+        Add(sum, a.AttackStateChance(id), a.StateResistance(id), a.StateTurnsOf(id), a.HasState(id));
+        Add(sum, a.CanUseSkill(id), a.SkillWouldAffect(id), a.SkillCost(id), a.KnowsSkill(id), a.SkillAt(id));
+        Add(sum, a.IsEquipped(id), a.CanUseItem(id), a.TurnConditionMet(id, 3));
     }
     for (int slot = -1; slot <= 5; ++slot) {
-        sum += a.EquipmentAt(slot) + a.EquippableCount(slot) + a.EquippableAt(slot, 0) + a.BattleCommandAt(slot);
+        Add(sum, a.EquipmentAt(slot), a.EquippableCount(slot), a.EquippableAt(slot, 0), a.BattleCommandAt(slot));
         if (slot >= 0 && slot < 5)
             for (int item = -1; item <= 8; ++item) sum += a.CanEquip(slot, item);
     }
-    sum += a.BattleCommandAt(6) + a.BattleCommandAt(7) + static_cast<int64_t>(a.HeldStates().size());
+    Add(sum, a.BattleCommandAt(6), a.BattleCommandAt(7), a.HeldStates().size());
     volatile int64_t sink = sum;
     (void)sink;
 }
