@@ -1,5 +1,6 @@
 // The system graphic: windows, cursors, text, timers, gauges and icons drawn from the game's pictures.
 #include "graphics/GR_System.h"
+#include "platform/IntMath.h"
 
 #include "graphics/DuvizaAssets.h"
 #include "platform/Process.h"
@@ -74,15 +75,13 @@ uint16_t ColumnMask(int64_t x, int width)
     return static_cast<uint16_t>(all & ~((1u << first) - 1u));
 }
 
-int ClampInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
-
 // A coordinate moved by `delta`, kept inside the range of int (far outside every board either way).
-int Offset(int v, int64_t delta) { return ClampInt(v + delta); }
+int Offset(int v, int64_t delta) { return ClampToInt32(v + delta); }
 
 // A rectangle from 64-bit values, kept inside the range of int.
 TRect Box(int64_t left, int64_t top, int64_t width, int64_t height)
 {
-    return TRect{ClampInt(left), ClampInt(top), ClampInt(left + width), ClampInt(top + height)};
+    return TRect{ClampToInt32(left), ClampToInt32(top), ClampToInt32(left + width), ClampToInt32(top + height)};
 }
 
 int CountTrailingZeros(unsigned v) { return __builtin_ctz(v); }

@@ -1,6 +1,7 @@
 // The window base (layout, the composed surface, the ring of item rows, the cursor, scrolling, the opening
 // and closing animation), the gold window, the message pool and the message window with its typing.
 #include "windows/GameWindows.h"
+#include "platform/IntMath.h"
 
 #include "graphics/GR_System.h"
 #include "data/DataBaseObj.h"
@@ -30,8 +31,6 @@ constexpr int kBlinkFrames = 10;
 constexpr int kArrowBlinkFrames = 20;
 constexpr int kTranslucentOpacity = 160;
 
-int ClampInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
-
 // A frame counter that wraps like the 32-bit counter it is.
 int32_t NextFrame(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) + 1u); }
 
@@ -60,7 +59,7 @@ TRect TLcfWindow::ItemRect(int index) const
     const int64_t row = index / ColumnCount(), column = index % ColumnCount();
     const int64_t left = column * ColumnWidth + ItemLeft - 4;
     const int64_t top = (row - TopRow) * RowHeight + ItemTop;
-    return TRect{ClampInt(left), ClampInt(top), ClampInt(left + ItemWidth + 8), ClampInt(top + ItemHeight)};
+    return TRect{ClampToInt32(left), ClampToInt32(top), ClampToInt32(left + ItemWidth + 8), ClampToInt32(top + ItemHeight)};
 }
 
 TRect TLcfWindow::ContentRect(int index) const
@@ -69,7 +68,7 @@ TRect TLcfWindow::ContentRect(int index) const
     const int64_t left = column * ColumnWidth + ItemLeft - 4;
     // The ring row is taken modulo the ring, so that no row lies above or below ContentSheet.
     const int64_t top = Modulo(row, RingRows()) * RowHeight + ItemTop;
-    return TRect{ClampInt(left), ClampInt(top), ClampInt(left + ItemWidth + 8), ClampInt(top + ItemHeight)};
+    return TRect{ClampToInt32(left), ClampToInt32(top), ClampToInt32(left + ItemWidth + 8), ClampToInt32(top + ItemHeight)};
 }
 
 void TLcfWindow::SetUp(int x, int y, int width, int height, bool animate)
@@ -240,16 +239,16 @@ void TLcfWindow::MoveCursor()
 void TLcfWindow::ScrollDown()
 {
     const int64_t first = (int64_t{TopRow} + VisibleRows) * ColumnCount();
-    for (int c = 0; c < ColumnCount(); ++c) RedrawRingItem(ClampInt(first + c));
-    TopRow = ClampInt(int64_t{TopRow} + 1);
+    for (int c = 0; c < ColumnCount(); ++c) RedrawRingItem(ClampToInt32(first + c));
+    TopRow = ClampToInt32(int64_t{TopRow} + 1);
     ScrollOffset = -RowHeight;
 }
 
 void TLcfWindow::ScrollUp()
 {
     const int64_t first = (int64_t{TopRow} - 1) * ColumnCount();
-    for (int c = 0; c < ColumnCount(); ++c) RedrawRingItem(ClampInt(first + c));
-    TopRow = ClampInt(int64_t{TopRow} - 1);
+    for (int c = 0; c < ColumnCount(); ++c) RedrawRingItem(ClampToInt32(first + c));
+    TopRow = ClampToInt32(int64_t{TopRow} - 1);
     ScrollOffset = RowHeight;
 }
 
@@ -315,24 +314,24 @@ void TLcfWindow::Draw(TDuvizaBoard& board)
     else collapse = (1.0 - (OpenStep - 1) / 7.0) * 0.5;
     collapse = std::clamp(collapse, 0.0, 0.5);
     const int64_t shrink = static_cast<int64_t>(std::nearbyint(Height * collapse));
-    const TRect dest{ClampInt(X), ClampInt(int64_t{Y} + shrink), ClampInt(int64_t{X} + Width),
-                     ClampInt(int64_t{Y} + Height - shrink)};
+    const TRect dest{ClampToInt32(X), ClampToInt32(int64_t{Y} + shrink), ClampToInt32(int64_t{X} + Width),
+                     ClampToInt32(int64_t{Y} + Height - shrink)};
     if (!HideBackground) board.StretchDraw(dest, BackgroundSheet, BackgroundSheet.BoundsRect());
     board.StretchDraw(dest, Surface, Surface.BoundsRect());
 
     if ((FrameCounter / kArrowBlinkFrames) % 2 != 0) return;
-    const int arrowX = ClampInt(int64_t{X} + Width / 2 - 8);
+    const int arrowX = ClampToInt32(int64_t{X} + Width / 2 - 8);
     if (TopRow > 0) Graphic().DrawUpArrow(board, arrowX, Y);
     if ((int64_t{TopRow} + VisibleRows) * ColumnCount() < ItemCount)
-        Graphic().DrawDownArrow(board, arrowX, ClampInt(int64_t{Y} + Height - 8));
+        Graphic().DrawDownArrow(board, arrowX, ClampToInt32(int64_t{Y} + Height - 8));
 }
 
 void TLcfWindow::DrawText(int x, int y, bool immediate, int color, std::string_view text)
 {
     Graphic().DrawText(ContentSheet, x, y, text, color);
     if (immediate && TopRow == 0) {
-        const TRect strip{x, ClampInt(int64_t{y} + 2), ClampInt(int64_t{x} + 6 * static_cast<int64_t>(text.size()) + 1),
-                          ClampInt(int64_t{y} + 15)};
+        const TRect strip{x, ClampToInt32(int64_t{y} + 2), ClampToInt32(int64_t{x} + 6 * static_cast<int64_t>(text.size()) + 1),
+                          ClampToInt32(int64_t{y} + 15)};
         Surface.Draw(strip.Left, strip.Top, strip, ContentSheet);
     }
 }

@@ -1,6 +1,7 @@
 // Map characters: tables, steps and jumps, collisions, tile passability, animation, the move-route
 // runner, drawing and the saved chunks.
 #include "world/LGD_Character.h"
+#include "platform/IntMath.h"
 
 #include "data/GR_ChipSet.h"
 #include "data/LD_Ground.h"
@@ -78,12 +79,6 @@ enum TRouteCode : int {
 };
 
 int SpeedIndex(int speed) { return std::clamp(speed, 1, 6) - 1; }
-
-int32_t Saturate(int64_t v)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 void Increment(int32_t& v)
 {
@@ -266,8 +261,8 @@ void TLcfgCharacter::Move(int direction)
     if (!IsDirection(direction)) return;
     const int dx = kDx[static_cast<size_t>(direction)];
     const int dy = kDy[static_cast<size_t>(direction)];
-    const int32_t nx = Saturate(int64_t{X} + dx);
-    const int32_t ny = Saturate(int64_t{Y} + dy);
+    const int32_t nx = ClampToInt32(int64_t{X} + dx);
+    const int32_t ny = ClampToInt32(int64_t{Y} + dy);
     bool taken;
     if (dx == 0 || dy == 0) {
         taken = CanMove(X, Y, nx, ny);
@@ -283,7 +278,7 @@ void TLcfgCharacter::Move(int direction)
 
 void TLcfgCharacter::AdvanceStep(int amount)
 {
-    MoveRemain = Saturate(int64_t{MoveRemain} - amount);
+    MoveRemain = ClampToInt32(int64_t{MoveRemain} - amount);
     if (MoveRemain <= 0) {
         MoveRemain = 0;
         Jumping = false;
@@ -333,8 +328,8 @@ void TLcfgCharacter::JumpTo(int32_t x, int32_t y)
     const int32_t wx = map.WrapX(x);
     const int32_t wy = map.WrapY(y);
     // The origin expressed next to the wrapped destination.
-    JumpFromX = Saturate(int64_t{wx} + X - x);
-    JumpFromY = Saturate(int64_t{wy} + Y - y);
+    JumpFromX = ClampToInt32(int64_t{wx} + X - x);
+    JumpFromY = ClampToInt32(int64_t{wy} + Y - y);
     Jumping = true;
     MoveRemain = 256;
     X = wx;
@@ -383,7 +378,7 @@ int TLcfgCharacter::ScreenX() const
         const int64_t period = int64_t{map.Width()} * 16;
         x = IntoRange(x, -8, period + 7, period);
     }
-    return Saturate(x);
+    return ClampToInt32(x);
 }
 
 int TLcfgCharacter::ScreenY() const
@@ -416,7 +411,7 @@ int TLcfgCharacter::ScreenY() const
         const int64_t period = int64_t{map.Height()} * 16;
         y = IntoRange(y, 0, period - 1, period);
     }
-    return Saturate(y);
+    return ClampToInt32(y);
 }
 
 int TLcfgCharacter::TerrainID() const { return Map().TerrainAt(X, Y); }
@@ -428,7 +423,7 @@ int TLcfgCharacter::BushDepth() const
     return terrain ? terrain->BushDepth : 0;
 }
 
-int TLcfgCharacter::TileSpriteId() const { return Saturate(int64_t{kUpperChipTile} + CharSetIndex); }
+int TLcfgCharacter::TileSpriteId() const { return ClampToInt32(int64_t{kUpperChipTile} + CharSetIndex); }
 
 // ---- Facing ----
 
@@ -794,7 +789,7 @@ bool TLcfgCharacter::RouteJump(const TLcfMoveRoute& route, int32_t& index, int b
         }
     }
     StopLimit = FrequencyWait(MoveFrequency);
-    JumpTo(Saturate(tx), Saturate(ty));
+    JumpTo(ClampToInt32(tx), ClampToInt32(ty));
     if (MoveRemain == 0) {
         if (route.SkipBlocked) {
             Direction = static_cast<uint8_t>(oldDirection);

@@ -1,5 +1,6 @@
 // The map state: chunks, effective values, camera, substitutions, queries, character order, entering.
 #include "world/LGD_Map.h"
+#include "platform/IntMath.h"
 
 #include "data/GR_ChipSet.h"
 #include "data/LD_Map.h"
@@ -20,12 +21,6 @@ constexpr char kInvalidMapMessage[] = "Mappa invalida.";
 constexpr int64_t kViewWidth = 20 * 256;
 constexpr int64_t kViewHeight = 15 * 256;
 
-int32_t Clamp32(int64_t v)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 // A wrapping axis takes the value modulo the map's size; a fixed one clamps to 0..max, where a map
 // narrower than the view has a negative max that every value ≥ 0 takes.
 int32_t CameraValue(int64_t v, int size, bool wraps, int64_t view)
@@ -34,12 +29,12 @@ int32_t CameraValue(int64_t v, int size, bool wraps, int64_t view)
     if (wraps && span > 0) {
         v %= span;
         if (v < 0) v += span;
-        return Clamp32(v);
+        return ClampToInt32(v);
     }
     const int64_t max = span - view;
     int64_t result = v > max ? max : v;
     if (v < 0) result = 0;
-    return Clamp32(result);
+    return ClampToInt32(result);
 }
 
 // A substitution entry above 143 names no chip: the chip keeps its own index.
@@ -211,7 +206,7 @@ bool TLcfgMap::Scroll(int64_t dx, int64_t dy)
     if (dx != 0) SetCameraX(int64_t{cameraX_} + dx);
     if (dy != 0) SetCameraY(int64_t{cameraY_} + dy);
     if (cameraX_ == oldX && cameraY_ == oldY) return false;
-    if (view_) view_->Scrolled(Clamp32(dx), Clamp32(dy));
+    if (view_) view_->Scrolled(ClampToInt32(dx), ClampToInt32(dy));
     return true;
 }
 
