@@ -26,6 +26,12 @@ public:
     virtual void Add(int32_t id) = 0;
     virtual int Count() const = 0;
     virtual TLcfgCharacter& At(int index) = 0;
+    // The trigger of the event's active page (0 action key … 4 parallel); 5 without a page.
+    virtual int Trigger(int index) const = 0;
+    // Requests the event's page script and records whether the decision key asked for it.
+    virtual void Start(int index, bool byAction) = 0;
+    // Whether any event has asked the map interpreter to run its script and waits for it.
+    virtual bool AnyStartPending() const = 0;
     // The saved list (the body of the map state's event chunk).
     virtual void LoadFromStream(TStream& stream) = 0;
     virtual void SaveToStream(TStream& stream) const = 0;

@@ -35,6 +35,9 @@ public:
     void Add(int32_t id) override { List.push_back(std::make_unique<TRouteCharacter>(id)); }
     int Count() const override { return static_cast<int>(List.size()); }
     TLcfgCharacter& At(int index) override { return *List[static_cast<size_t>(index)]; }
+    int Trigger(int) const override { return 5; }
+    void Start(int, bool) override {}
+    bool AnyStartPending() const override { return false; }
     void LoadFromStream(TStream&) override {}
     void SaveToStream(TStream&) const override {}
     std::vector<std::unique_ptr<TRouteCharacter>> List;
