@@ -32,6 +32,8 @@ public:
     virtual void Start(int index, bool byAction) = 0;
     // Whether any event has asked the map interpreter to run its script and waits for it.
     virtual bool AnyStartPending() const = 0;
+    // Every event chooses its page again.
+    virtual void RefreshAll() = 0;
     // The saved list (the body of the map state's event chunk).
     virtual void LoadFromStream(TStream& stream) = 0;
     virtual void SaveToStream(TStream& stream) const = 0;
@@ -93,6 +95,8 @@ public:
     void SetView(TMapView* view) { view_ = view; }
     // Builds the upper then the lower layer of a generated map, the lower one around the hero's tile.
     std::function<void(TLcfMap& map, int heroX, int heroY)> GenerateLayers;
+    // Whether the map interpreter runs a script; unset while there is no interpreter.
+    std::function<bool()> MapScriptRunning;
 
     // ---- Entering ----
     void EnterMap(bool clear);
@@ -138,6 +142,11 @@ public:
     TLcfChipSetGraphic* TileSetGraphic() override;
     TLcfCharSetGraphic* CharSetGraphic() override;
     TPoint HeroTile() const override;
+    bool ScriptRunning() const override { return MapScriptRunning && MapScriptRunning(); }
+    void RefreshEvents() override
+    {
+        if (events_) events_->RefreshAll();
+    }
 
     // ---- Fields, in chunk order ----
     int32_t EncounterStepsOverride = -1;

@@ -38,6 +38,7 @@ public:
     int Trigger(int) const override { return 5; }
     void Start(int, bool) override {}
     bool AnyStartPending() const override { return false; }
+    void RefreshAll() override {}
     void LoadFromStream(TStream&) override {}
     void SaveToStream(TStream&) const override {}
     std::vector<std::unique_ptr<TRouteCharacter>> List;
