@@ -89,6 +89,8 @@ public:
 
     // ---- Wiring (not owned) ----
     void SetHero(TMapHero* hero) { hero_ = hero; }
+    TMapHero* Hero() const { return hero_; }
+    TMapEventList* EventList() const { return events_; }
     // Vehicles of kind 1, 2, 3.
     void SetVehicles(std::array<TLcfgCharacter*, 3> vehicles) { vehicles_ = vehicles; }
     void SetEventList(TMapEventList* events) { events_ = events; }
