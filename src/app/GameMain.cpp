@@ -2,10 +2,13 @@
 #include "app/GameMain.h"
 
 #include "app/GameCheck.h"
+#include "app/LS_GameOver.h"
+#include "app/LS_Title.h"
 
 #include "data/LD_Battle.h"
 #include "data/LD_Ground.h"
 #include "data/LD_MonGroup.h"
+#include "graphics/GR_System.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileIndex.h"
 #include "platform/IniFile.h"
@@ -16,6 +19,7 @@
 #include "platform/Process.h"
 #include "platform/Random.h"
 #include "platform/TextCodec.h"
+#include "windows/GameWindows.h"
 #include "world/WorldState.h"
 
 #include <chrono>
@@ -142,6 +146,8 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
 TFormLcfGameMain::~TFormLcfGameMain()
 {
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) it->reset();
+    WindowHooks.PlayCursorSound = nullptr;
+    if (gameState_ && SystemGraphic == gameState_->System().SystemGraphic.get()) SystemGraphic = nullptr;
     gameState_.reset();
     database_.reset();
     if (CurrentMap == currentMap_.get()) CurrentMap = nullptr;
@@ -193,6 +199,21 @@ void TFormLcfGameMain::FormShow()
     gameState_ = std::make_unique<TLcfgSaveData>();
     gameState_->AttachWorld(std::make_unique<TLcfgWorldState>());
     gameState_->ResetGameState();
+    // Windows draw with the game's system graphic and sound the game's cursor sound.
+    SystemGraphic = gameState_->System().SystemGraphic.get();
+    WindowHooks.PlayCursorSound = [] {
+        if (GameSystem) GameSystem->PlaySound(ssCursor);
+    };
+
+    auto title = std::make_unique<TLcfTitleScene>();
+    title->Hooks.FadeInField = [this](double step) {
+        if (TLcfScene* field = Scene(kSceneField)) field->FadeIn(step);
+    };
+    SetScene(kSceneTitle, std::move(title));
+    SetScene(kSceneGameOver, std::make_unique<TLcfGameOverScene>());
+    AddDumpPart([this](TJsonWriter& j) {
+        if (auto* title = dynamic_cast<TLcfTitleScene*>(Scene(kSceneTitle))) title->WriteDump(j);
+    });
 }
 
 TLcfScene* TFormLcfGameMain::Scene(int number)
