@@ -39,11 +39,11 @@ struct TFrame {
 
 class TitleScenes : public testing::Test {
 protected:
-    void Start(const std::string& script, int64_t frames)
+    void Start(const std::string& script, int64_t frames, const TDatabaseBuilder& database = TitleDatabase())
     {
         Process() = TProcessValues{};
         Process().GameDir = game.Path();
-        WriteTitleGame(game.Path());
+        WriteTitleGame(game.Path(), database);
         TLaunchOptions o;
         o.Headless = true;
         o.Frames = frames;
@@ -157,6 +157,36 @@ TEST_F(TitleScenes, ContinueWithASavedGameOpensTheLoadSceneAndACancelReturnsToCo
     EXPECT_EQ(TitleScene().CommandWindow.Cursor, 1);
     EXPECT_TRUE(TitleScene().CommandWindow.IsOpen());
     EXPECT_FALSE(TitleScene().FirstShow);
+}
+
+TEST_F(TitleScenes, TheWindowIsAsWideAsTheLongestTermAndCentred)
+{
+    const struct {
+        const char* terms[3];  // new game, continue, quit
+        int width;
+    } cases[] = {
+        {{"A", "BB", "CCC"}, 34},
+        {{"Begin", "", "End"}, 46},
+        {{"\x83\x51\x81\x5b\x83\x80", "Go", "x"}, 52},  // three double-byte characters: 36 pixels
+        {{"", "", ""}, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        TDatabaseBuilder b = TitleDatabase();
+        b.Vocabulary().SetTerm(114, c.terms[0]);
+        b.Vocabulary().SetTerm(115, c.terms[1]);
+        b.Vocabulary().SetTerm(117, c.terms[2]);
+        Start("", TitleSetUpEnd({.Logo = false}) + 1, b);
+        Process().ShowLogo = false;
+        EXPECT_EQ(form->Run(), 0);
+        const TLcfWindow& w = TitleScene().CommandWindow;
+        EXPECT_EQ(w.Width, c.width);
+        EXPECT_EQ(w.X, 160 - c.width / 2);
+        EXPECT_EQ(w.Y, 148);
+        EXPECT_EQ(w.Height, 64);
+        TearDown();
+        frames_.clear();
+    }
 }
 
 }  // namespace

@@ -204,5 +204,15 @@ TEST_F(Title, TestPlayHasNoLogoAndANewGameNeedsAStartPosition)
     EXPECT_THAT(r.Err, HasSubstr("Devi creare la posizione iniziale del Party."));
 }
 
+TEST_F(Title, ATitlePictureThatIsMissingEndsTheRunWithItsName)
+{
+    TDatabaseBuilder b = TitleDatabase();
+    b.System().TitleName = "Missing";
+    WriteTitleGame(game.Path(), b);
+    const auto r = Run("", {"--frames", std::to_string(TitleSetUpEnd({}) + 5)});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_THAT(r.Err, HasSubstr("Cannot open file \"Missing\"")) << r.Err;
+}
+
 }  // namespace
 }  // namespace lumina
