@@ -1,0 +1,176 @@
+// The demo game: mkdemo writes the same files every time, the player checks and opens them, scripts/play
+// builds and opens the demo in a window, and the maps drawn with the demo's tile set match their goldens.
+#include "DemoGame.h"
+#include "DemoMaps.h"
+#include "DemoTiles.h"
+
+#include "data/GR_ChipSet.h"
+#include "data/LD_Map.h"
+#include "platform/AtomicFile.h"
+#include "support/golden/Golden.h"
+#include "support/pictures/PictureBuilder.h"
+#include "support/process/GameFolders.h"
+#include "support/process/Subprocess.h"
+#include "support/process/TempDir.h"
+#include "support/process/Xvfb.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace lumina {
+namespace {
+
+using test::TTempDir;
+namespace fs = std::filesystem;
+
+// Every file below `dir` by its relative path, with its bytes.
+std::map<std::string, std::vector<uint8_t>> Tree(const std::string& dir)
+{
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), dir).string()] = ReadWholeFile(entry.path().string()).value();
+    return files;
+}
+
+test::TProcessResult RunMkDemo(const std::string& dir)
+{
+    return test::RunProcess({MKDEMO_BINARY, dir});
+}
+
+TEST(MkDemo, WritesTheSameBytesEveryTime)
+{
+    TTempDir a, b;
+    ASSERT_EQ(RunMkDemo(a.Path() + "demo").ExitCode, 0);
+    ASSERT_EQ(RunMkDemo(b.Path() + "demo").ExitCode, 0);
+    const auto first = Tree(a.Path() + "demo"), second = Tree(b.Path() + "demo");
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : first) names.push_back(name);
+    EXPECT_THAT(names, testing::ElementsAre("CharSet/Hero.png", "CharSet/Villagers.png", "ChipSet/Village.png",
+                                            "GameOver/GameOver.png", "LUMINA.ini", "LUMINA.ldb", "LUMINA.lmt",
+                                            "Map0001.lmu", "Map0002.lmu", "Music/Title.mid", "Sound/Buzzer.wav",
+                                            "Sound/Cancel.wav", "Sound/Cursor.wav", "Sound/Decision.wav",
+                                            "System/System.png", "System2/System2.png", "Title/Title.png"));
+    EXPECT_TRUE(first == second) << "two runs wrote different files";
+    // Writing again over a demo changes nothing.
+    ASSERT_EQ(RunMkDemo(a.Path() + "demo").ExitCode, 0);
+    EXPECT_TRUE(Tree(a.Path() + "demo") == first);
+}
+
+TEST(MkDemo, WithoutAFolderItSaysHowToCallIt)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{MKDEMO_BINARY},
+                                                 std::vector<std::string>{MKDEMO_BINARY, "--help"},
+                                                 std::vector<std::string>{MKDEMO_BINARY, "a", "b"}}) {
+        const auto run = test::RunProcess(args);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_THAT(run.Err, testing::HasSubstr("usage: mkdemo DIR"));
+    }
+}
+
+class Demo : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(RunMkDemo(game.Path()).ExitCode, 0); }
+
+    test::TProcessResult RunPlayer(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), LUMINA_BINARY);
+        args.push_back(game.Path());
+        return test::RunProcess(args, test::PrivateHome(home.Path()));
+    }
+
+    TTempDir home, game;
+};
+
+TEST_F(Demo, PassesTheCheckOfItsFilesAndPictures)
+{
+    const auto run = RunPlayer({"--check"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    EXPECT_THAT(run.Out, testing::HasSubstr("load"));
+}
+
+TEST_F(Demo, RunsHeadlessFromTheReset)
+{
+    const std::string dump = home.File("state.json");
+    const auto run = RunPlayer({"--headless", "--seed", "7", "--frames", "120", "--dump-state", dump});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string state = test::ReadText(dump);
+    EXPECT_THAT(state, testing::HasSubstr("\"frame\":120"));
+    EXPECT_THAT(state, testing::HasSubstr("\"name\":\"Ari\""));
+    EXPECT_THAT(state, testing::HasSubstr("\"members\":[1]"));
+}
+
+// scripts/play on this build folder: it builds nothing new, writes the demo into the folder and starts
+// the player on it.
+class Play : public testing::Test {
+protected:
+    test::TEnvironment Env(test::TEnvironment env) const
+    {
+        for (auto& pair : test::PrivateHome(home.Path()))
+            if (pair.first != "DISPLAY") env.push_back(pair);
+        env.push_back({"LUMINA_BUILD_DIR", LUMINA_BUILD_DIR});
+        env.push_back({"SDL_AUDIODRIVER", "dummy"});
+        env.push_back({"ASAN_OPTIONS", "detect_leaks=0"});
+        return env;
+    }
+
+    const std::string script = std::string(LUMINA_SOURCE_DIR) + "/scripts/play";
+    TTempDir home;
+};
+
+TEST_F(Play, RunsTheDemoWithTheOptionsGiven)
+{
+    const std::string dump = home.File("state.json");
+    const auto run = test::RunProcess({script, "--headless", "--frames", "30", "--dump-state", dump},
+                                      Env({{"DISPLAY", ""}}));
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_THAT(test::ReadText(dump), testing::HasSubstr("\"name\":\"Ari\""));
+    EXPECT_TRUE(fs::exists(std::string(LUMINA_BUILD_DIR) + "/demo/Map0001.lmu"));
+}
+
+TEST_F(Play, OpensTheDemoInAWindow)
+{
+    test::TXvfb xvfb;
+    if (!xvfb.Ok()) GTEST_SKIP() << "no X server for window tests: " << xvfb.Why();
+    if (!test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const test::TEnvironment env = Env(xvfb.Environment());
+    test::TChildProcess play({script}, env);
+    const auto found = test::RunProcess(
+        {"timeout", "120", "xdotool", "search", "--sync", "--onlyvisible", "--name", "Lumina demo"}, env);
+    const std::string id = found.Out.substr(0, found.Out.find('\n'));
+    ASSERT_FALSE(id.empty()) << "the demo's window did not appear; the script "
+                             << (play.Running() ? std::string("still runs") : "ended with " + std::to_string(play.Wait()));
+    test::RunProcess({"xdotool", "windowactivate", "--sync", id}, env);
+    test::RunProcess({"xdotool", "key", "--clearmodifiers", "alt+F4"}, env);
+    EXPECT_EQ(play.Wait(), 0);
+}
+
+// The maps as the field would draw their two layers, from the files mkdemo wrote.
+class DemoMapPicture : public testing::TestWithParam<std::pair<int, const char*>> {};
+
+TEST_P(DemoMapPicture, MatchesItsGolden)
+{
+    test::TGameFolders folders;
+    const std::string dir = folders.Game().Path();
+    demo::WriteDemoGame(dir);
+    TLcfMap map;
+    map.LoadFromFile(dir + MapFileName(GetParam().first));
+    TLcfChipSetItem item{1};
+    demo::DescribeTileSet(item);
+    TLcfChipSetGraphic graphic;
+    graphic.SetChipSet(item);
+    graphic.SetTransparentDraw(true);
+    TDuvizaBoard board(16 * map.Width, 16 * map.Height);
+    test::DrawLayers(graphic, map.LowerLayer, map.UpperLayer, board, 0);
+    EXPECT_TRUE(test::MatchesGolden(GetParam().second, board.Pixels(), board.Width(), board.Height()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, DemoMapPicture,
+                         testing::Values(std::pair{demo::kVillageMap, "demo_village"}, std::pair{demo::kHouseMap, "demo_house"}),
+                         [](const auto& info) { return std::string(info.param.second); });
+
+}  // namespace
+}  // namespace lumina
