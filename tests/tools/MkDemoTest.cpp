@@ -13,6 +13,7 @@
 #include "support/process/Subprocess.h"
 #include "support/process/TempDir.h"
 #include "support/process/Xvfb.h"
+#include "support/world/GridMap.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -171,6 +172,96 @@ TEST_P(DemoMapPicture, MatchesItsGolden)
 INSTANTIATE_TEST_SUITE_P(Maps, DemoMapPicture,
                          testing::Values(std::pair{demo::kVillageMap, "demo_village"}, std::pair{demo::kHouseMap, "demo_house"}),
                          [](const auto& info) { return std::string(info.param.second); });
+
+// The village's tiles and events on a grid map with the demo's tile set: each event stands where its
+// first page puts it, and the routes of the pages that move by route are run, to show that the tiles and
+// the other villagers leave them their way.
+class DemoVillageRoutes : public testing::Test {
+protected:
+    DemoVillageRoutes() : map(demo::VillageMap()), grid(map->Width, map->Height)
+    {
+        demo::DescribeTileSet(grid.ChipSet);
+        for (int y = 0; y < map->Height; ++y)
+            for (int x = 0; x < map->Width; ++x) {
+                grid.SetLower(x, y, map->LowerLayer.GetTile(x, y));
+                grid.SetUpper(x, y, map->UpperLayer.GetTile(x, y));
+            }
+        for (const TLcfEventItem& event : map->MapEvents) {
+            const TLcfEventPageItem& page = event.Pages.ByIndex(0);
+            auto& c = *characters.emplace_back(std::make_unique<test::TRouteCharacter>(event.ID));
+            c.SetPosition(demo::kVillageMap, event.X, event.Y);
+            c.Layer = page.Layer;
+            c.CharSetName = page.CharSetName;
+            c.CharSetIndex = page.CharSetIndex;
+            c.MoveSpeed = page.MoveSpeed;
+            grid.Add(c);
+            if (page.MoveType == 6) routed.emplace_back(&c, &page);
+        }
+        hero.SetPosition(demo::kVillageMap, demo::kStartX, demo::kStartY);
+        grid.Add(hero);
+    }
+
+    test::TRouteCharacter& Named(std::string_view name)
+    {
+        for (const TLcfEventItem& event : map->MapEvents)
+            if (event.Name == name) return *characters[static_cast<size_t>(event.ID - 1)];
+        throw std::out_of_range(std::string(name));
+    }
+
+    static void Follow(test::TRouteCharacter& c, const TLcfEventPageItem& page)
+    {
+        c.SetForcedRoute(page.MoveRoute.Commands, page.MoveFrequency, page.MoveRoute.Repeat, page.MoveRoute.SkipBlocked);
+    }
+
+    std::unique_ptr<TLcfMap> map;
+    test::TGridMap grid;
+    std::vector<std::unique_ptr<test::TRouteCharacter>> characters;
+    std::vector<std::pair<test::TRouteCharacter*, const TLcfEventPageItem*>> routed;
+    test::TRouteCharacter hero{0};
+};
+
+TEST_F(DemoVillageRoutes, TheLampLighterTurnsTheLampSwitchOnStandingBesideTheLampFacingIt)
+{
+    test::TRouteCharacter& lighter = Named("Lamp-lighter");
+    const test::TRouteCharacter& lamp = Named("Lamp");
+    for (auto& [c, page] : routed)
+        if (c == &lighter) Follow(*c, *page);
+    int frame = 0, litAt = -1;
+    TPoint where{-1, -1};
+    int facing = -1;
+    grid.OnRefresh = [&] {
+        if (litAt >= 0) return;
+        litAt = frame;
+        where = {lighter.X, lighter.Y};
+        facing = lighter.Facing;
+    };
+    for (; frame < 2000 && litAt < 0; ++frame) grid.RunFrame();
+    ASSERT_GE(litAt, 0) << "the switch was never turned on; the lamp-lighter stands at " << lighter.X << ", " << lighter.Y;
+    EXPECT_EQ(where, (TPoint{lamp.X + 1, lamp.Y}));
+    EXPECT_EQ(facing, 3);
+}
+
+TEST_F(DemoVillageRoutes, EveryRouteRunsToItsEndWhileTheOthersStand)
+{
+    ASSERT_EQ(routed.size(), 3u);  // the lamp-lighter, the child and the bird
+    for (auto& [c, page] : routed) {
+        const TPoint start{c->X, c->Y};
+        Follow(*c, *page);
+        for (int frame = 0; frame < 5000 && !c->RouteDone; ++frame) grid.RunFrame();
+        EXPECT_TRUE(c->RouteDone) << "route " << c->ID << " stuck at " << c->X << ", " << c->Y;
+        EXPECT_EQ((TPoint{c->X, c->Y}), start) << "route " << c->ID << " does not come back to where it began";
+        c->EndForcedRoute();
+    }
+}
+
+TEST_F(DemoVillageRoutes, TheHeroStartsOnAPathWithRoomToWalk)
+{
+    for (int direction = 0; direction < 4; ++direction) {
+        const int dx = direction == 1 ? 1 : direction == 3 ? -1 : 0, dy = direction == 2 ? 1 : direction == 0 ? -1 : 0;
+        EXPECT_TRUE(hero.CanMove(hero.X, hero.Y, hero.X + dx, hero.Y + dy)) << "direction " << direction;
+    }
+    EXPECT_EQ(map->LowerLayer.GetTile(demo::kStartX, demo::kStartY) / 50 * 50, demo::Tile::Path);
+}
 
 }  // namespace
 }  // namespace lumina
