@@ -2,11 +2,16 @@
 // builds and opens the demo in a window, and the maps drawn with the demo's tile set match their goldens.
 #include "DemoGame.h"
 #include "DemoMaps.h"
+#include "DemoSounds.h"
 #include "DemoTiles.h"
 
+#include "audio/AudioMixer.h"
+#include "audio/MidiPlay.h"
+#include "audio/WavePlayer.h"
 #include "data/GR_ChipSet.h"
 #include "data/LD_Map.h"
 #include "platform/AtomicFile.h"
+#include "support/audio/RecordingSynth.h"
 #include "support/golden/Golden.h"
 #include "support/pictures/PictureBuilder.h"
 #include "support/process/GameFolders.h"
@@ -122,7 +127,8 @@ protected:
     TTempDir home;
 };
 
-TEST_F(Play, RunsTheDemoWithTheOptionsGiven)
+// One test for both runs, so that two builds never run in the same folder at once.
+TEST_F(Play, RunsTheDemoHeadlessWithTheOptionsGivenAndOpensItInAWindow)
 {
     const std::string dump = home.File("state.json");
     const auto run = test::RunProcess({script, "--headless", "--frames", "30", "--dump-state", dump},
@@ -130,10 +136,7 @@ TEST_F(Play, RunsTheDemoWithTheOptionsGiven)
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_THAT(test::ReadText(dump), testing::HasSubstr("\"name\":\"Ari\""));
     EXPECT_TRUE(fs::exists(std::string(LUMINA_BUILD_DIR) + "/demo/Map0001.lmu"));
-}
 
-TEST_F(Play, OpensTheDemoInAWindow)
-{
     test::TXvfb xvfb;
     if (!xvfb.Ok()) GTEST_SKIP() << "no X server for window tests: " << xvfb.Why();
     if (!test::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
@@ -172,6 +175,36 @@ TEST_P(DemoMapPicture, MatchesItsGolden)
 INSTANTIATE_TEST_SUITE_P(Maps, DemoMapPicture,
                          testing::Values(std::pair{demo::kVillageMap, "demo_village"}, std::pair{demo::kHouseMap, "demo_house"}),
                          [](const auto& info) { return std::string(info.param.second); });
+
+TEST(DemoSounds, TheTitleSongPlaysEveryNoteToItsEndAndTheWindowSoundsDecode)
+{
+    auto log = std::make_shared<test::TSynthLog>();
+    TMidiPlayer player(std::make_unique<test::TRecordingSynth>(log));
+    player.LoadFromMemory(demo::TitleSong(), "Title.mid");
+    player.Play();
+    std::vector<float> mix(static_cast<size_t>(kFramesPerVideoFrame) * 2);
+    for (int frame = 0; frame < 60 * 21 && !player.EndedOnce(); ++frame) player.MixInto(mix.data(), kFramesPerVideoFrame);
+    EXPECT_TRUE(player.EndedOnce());
+    // The melody on channel 0 (the song starts over at its end, so more may follow), chords on channel 1.
+    std::vector<int> melody;
+    int chordNotes = 0;
+    for (const test::TSentMessage& m : log->Messages) {
+        if (!m.IsNoteOn() || m.Data2() == 0) continue;
+        if ((m.Status() & 0x0F) == 0) melody.push_back(m.Data1());
+        else chordNotes += 1;
+    }
+    const std::vector<int> tune{72, 69, 65, 69, 70, 67, 64, 67, 69, 65, 60, 65, 67, 64, 60,
+                                72, 74, 76, 77, 76, 72, 69, 72, 70, 67, 64, 67, 65};
+    ASSERT_GE(melody.size(), tune.size());
+    EXPECT_EQ(std::vector<int>(melody.begin(), melody.begin() + static_cast<long>(tune.size())), tune);
+    EXPECT_GE(chordNotes, 8 * 3);
+
+    for (const demo::TDemoSound& sound : demo::WindowSounds()) {
+        const TDecodedWave wave = DecodeWave(sound.Wave);
+        EXPECT_EQ(wave.Pcm.Channels, 1) << sound.Name;
+        EXPECT_GT(wave.Pcm.Frames(), 500u) << sound.Name;
+    }
+}
 
 // The village's tiles and events on a grid map with the demo's tile set: each event stands where its
 // first page puts it, and the routes of the pages that move by route are run, to show that the tiles and

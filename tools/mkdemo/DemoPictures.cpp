@@ -6,7 +6,6 @@
 #include "graphics/DuvizaSheet.h"
 
 #include <array>
-#include <cmath>
 #include <string_view>
 
 namespace lumina::demo {
@@ -55,6 +54,17 @@ void DrawWord(TCanvas& c, const TArtFile& letters, std::string_view word, int x,
         }
     }
 }
+
+// amplitude · sin(degrees) in integers (Bhaskara's approximation), so that every machine draws the same.
+int Wave(int degrees, int amplitude)
+{
+    const int d = (degrees % 360 + 360) % 360, half = d % 180, p = half * (180 - half);
+    const int value = amplitude * 4 * p / (40500 - p);
+    return d < 180 ? value : -value;
+}
+
+// The height of the village's hill at column x.
+int HillTop(int x) { return 180 + Wave(x * 112 / 100 + 115, 8); }
 
 int WordWidth(std::string_view word, int scale) { return static_cast<int>(word.size()) * 6 * scale - scale; }
 
@@ -145,22 +155,22 @@ TCanvas DrawTitlePicture(const TArtBook& art)
             if (Noise(x, y, 7) == 0 && Noise(x, y, 8) < 120) c.Put(x, y, Noise(x, y, 9) < 128 ? Rgb(0xff, 0xff, 0xf0) : Rgb(0xb0, 0xc0, 0xf0));
     // Far hills, then the hill of the village.
     for (int x = 0; x < 320; ++x) {
-        const int far = 150 + static_cast<int>(10 * std::sin(x / 37.0) + 6 * std::sin(x / 13.0 + 1));
+        const int far = 150 + Wave(x * 155 / 100, 10) + Wave(x * 441 / 100 + 57, 6);
         c.Fill(x, far, 1, 240 - far, Rgb(0x38, 0x30, 0x60));
-        const int near = 180 + static_cast<int>(8 * std::sin(x / 51.0 + 2));
+        const int near = HillTop(x);
         c.Fill(x, near, 1, 240 - near, Rgb(0x20, 0x30, 0x30));
     }
     // Houses on the hill with lit windows, and a few trees.
     const TColor house = Rgb(0x18, 0x20, 0x24), window = Rgb(0xf8, 0xd8, 0x70);
     for (const auto& [hx, hw, hh] : std::array<std::array<int, 3>, 5>{{{30, 26, 16}, {70, 20, 12}, {214, 30, 18}, {256, 22, 12}, {286, 18, 10}}}) {
-        const int base = 181 + static_cast<int>(8 * std::sin((hx + hw / 2) / 51.0 + 2));
+        const int base = HillTop(hx + hw / 2) + 1;
         c.Fill(hx, base - hh, hw, hh + 4, house);
         for (int r = 0; r <= hw / 2 + 2; ++r) c.Fill(hx - 2 + r, base - hh - r, hw + 4 - 2 * r, 1, house);
         c.Fill(hx + 4, base - hh + 4, 3, 4, window);
         if (hw > 20) c.Fill(hx + hw - 8, base - hh + 4, 3, 4, window);
     }
     for (int tx : {110, 124, 186, 200}) {
-        const int base = 181 + static_cast<int>(8 * std::sin(tx / 51.0 + 2));
+        const int base = HillTop(tx) + 1;
         for (int r = 0; r < 9; ++r) c.Fill(tx - r / 2, base - 20 + r * 2, r + 1, 2, Rgb(0x14, 0x24, 0x20));
     }
     const TArtFile& letters = art.File("letters");
