@@ -153,7 +153,13 @@ TEST_F(Play, RunsTheDemoHeadlessWithTheOptionsGivenAndOpensItInAWindow)
 }
 
 // The maps as the field would draw their two layers, from the files mkdemo wrote.
-class DemoMapPicture : public testing::TestWithParam<std::pair<int, const char*>> {};
+class DemoMapPicture : public testing::TestWithParam<int> {
+protected:
+    static std::string Golden(int mapId) { return mapId == demo::kVillageMap ? "demo_village" : "demo_house"; }
+
+public:
+    static std::string Name(const testing::TestParamInfo<int>& info) { return Golden(info.param); }
+};
 
 TEST_P(DemoMapPicture, MatchesItsGolden)
 {
@@ -161,7 +167,7 @@ TEST_P(DemoMapPicture, MatchesItsGolden)
     const std::string dir = folders.Game().Path();
     demo::WriteDemoGame(dir);
     TLcfMap map;
-    map.LoadFromFile(dir + MapFileName(GetParam().first));
+    map.LoadFromFile(dir + MapFileName(GetParam()));
     TLcfChipSetItem item{1};
     demo::DescribeTileSet(item);
     TLcfChipSetGraphic graphic;
@@ -169,12 +175,11 @@ TEST_P(DemoMapPicture, MatchesItsGolden)
     graphic.SetTransparentDraw(true);
     TDuvizaBoard board(16 * map.Width, 16 * map.Height);
     test::DrawLayers(graphic, map.LowerLayer, map.UpperLayer, board, 0);
-    EXPECT_TRUE(test::MatchesGolden(GetParam().second, board.Pixels(), board.Width(), board.Height()));
+    EXPECT_TRUE(test::MatchesGolden(Golden(GetParam()), board.Pixels(), board.Width(), board.Height()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, DemoMapPicture,
-                         testing::Values(std::pair{demo::kVillageMap, "demo_village"}, std::pair{demo::kHouseMap, "demo_house"}),
-                         [](const auto& info) { return std::string(info.param.second); });
+                         testing::Values(demo::kVillageMap, demo::kHouseMap), DemoMapPicture::Name);
 
 TEST(DemoSounds, TheTitleSongPlaysEveryNoteToItsEndAndTheWindowSoundsDecode)
 {
