@@ -379,7 +379,8 @@ TScriptWait TLcfgBaseScripter::Wait() const
     if (WaitingForKey) return TScriptWait::Key;
     if (WaitingForDecision) return TScriptWait::Decision;
     if (WaitingForRoutes) return TScriptWait::Routes;
-    if (WaitingForMessage) return TScriptWait::Message;
+    // The map interpreter keeps the flag until its frame ends; it waits only while the window shows.
+    if (WaitingForMessage && world_.MessageShowing()) return TScriptWait::Message;
     return TScriptWait::None;
 }
 

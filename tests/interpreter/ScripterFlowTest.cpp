@@ -622,6 +622,7 @@ TEST_F(ScripterTest, PooledLinesOpenTheWindowBeforeAnyCommand)
     map.RunFrame();
     EXPECT_EQ(world.WindowLines, (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(map.WaitingForMessage);
+    EXPECT_EQ(map.Wait(), TScriptWait::Message);
     EXPECT_FALSE(GameSystem->FaceInMessage);
     EXPECT_EQ(Var(1), 0);
     world.Closing = 1;
