@@ -116,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (frame == kFrames / 2) {
             Guarded(map, [&] {
                 const std::vector<uint8_t> bytes = map.SaveToBytes();
-                TLcfgScripter copy(world);
+                test::TTestScripterWorld sameRevision;  // equal save counts: the chunks are kept
+                TLcfgScripter copy(sameRevision);
                 TMemoryStream stream(bytes);
                 copy.LoadFromStream(stream);
                 if (copy.SaveToBytes() != bytes) std::abort();
