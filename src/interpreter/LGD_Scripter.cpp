@@ -153,7 +153,13 @@ void TLcfgBaseScripter::LoadFresh(TStream& stream)
     // Read in any case, so that the stream moves past the record; kept only for the same map revision.
     const bool sameMap = world_.HeroSavedMapCount() == world_.MapSaveCount();
     TCatalogBaseItem::LoadFresh(stream);
-    if (!sameMap) Clear();
+    if (!sameMap) {
+        Clear();
+        return;
+    }
+    // Positions from the bottom, whatever IDs the save gave the frames, so that a push lands on top.
+    int32_t position = 0;
+    for (TLcfgScriptData& frame : Frames) frame.SetID(++position);
 }
 
 void TLcfgBaseScripter::LoadFromStream(TStream& stream)
@@ -397,7 +403,7 @@ void TLcfgBaseScripter::EndFrame()
             GameSystem->RefreshFace();
         }
     }
-    if (Frames.Count() > 0) Frames.Delete(Frames.Count());
+    if (Frames.Count() > 0) Frames.Delete(TopFrame().ID);
     WaitingForMessage = false;
     WaitingForRoutes = false;
     WaitingForKey = false;
@@ -550,7 +556,8 @@ void TLcfgBattleScripter::RunFrame()
         if (WaitingForMessage && world_.MessageShowing()) return;
         WaitingForMessage = false;
         CountKeyPass();
-        if (!world_.AnyEnemyAlive()) continue;
+        // With no living enemy nothing is executed: the frame's work ends here.
+        if (!world_.AnyEnemyAlive()) return;
         if (!Step()) {
             world_.EndEventCheck();
             return;

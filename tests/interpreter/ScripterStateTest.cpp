@@ -93,6 +93,25 @@ TEST_F(ScripterTest, AnotherMapRevisionLoadsTheInterpreterCleared)
     EXPECT_EQ(stream.Position(), static_cast<int64_t>(saved.size()));
 }
 
+TEST_F(ScripterTest, SavedFramesWithGapsInTheirNumbersStillStackInOrder)
+{
+    TLcfgScripter saved(world);
+    TScriptWriter low, high;
+    low.Var(1, 0, 1);
+    high.Wait(0).Var(2, 0, 2);
+    saved.Frames.Add(1).Script = low.Finish();
+    saved.Frames.Add(5).Script = high.Finish();
+    TLcfgScripter loaded(world);
+    LoadBytes(loaded, Bytes(saved));
+    ASSERT_EQ(loaded.Frames.Count(), 2);
+    EXPECT_EQ(loaded.TopFrame().ID, 2);
+    loaded.RunFrame();
+    loaded.RunFrame();
+    EXPECT_EQ(Var(2), 2);
+    EXPECT_EQ(Var(1), 1);
+    EXPECT_FALSE(loaded.IsRunning());
+}
+
 TEST_F(ScripterTest, KeyVariablesUpTo255TakeOneByteAndLargerOnesSurvive)
 {
     struct TCase {
