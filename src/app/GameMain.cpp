@@ -9,6 +9,7 @@
 #include "data/LD_Ground.h"
 #include "data/LD_MonGroup.h"
 #include "graphics/GR_System.h"
+#include "interpreter/LGD_Scripter.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileIndex.h"
 #include "platform/IniFile.h"
@@ -138,6 +139,11 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
     });
     AddDumpPart([](TJsonWriter& j) {
         if (TeleportList) TeleportList->WriteDump(j);
+    });
+    // The map interpreter, once the owner has attached the interpreters to the game state.
+    AddDumpPart([this](TJsonWriter& j) {
+        if (auto* scripts = gameState_ ? dynamic_cast<TLcfgScriptState*>(gameState_->Interpreters()) : nullptr)
+            scripts->Map().WriteDump(j);
     });
     AddDumpPart([this](TJsonWriter& j) { WriteInputDump(j); });
     AddDumpPart([this](TJsonWriter& j) { WriteDisplayDump(j); });

@@ -53,6 +53,7 @@ void TLcfgSaveData::ResetGameState()
     teleports_->Clear();
     monsters_->Clear();
     if (world_) world_->Reset();
+    if (interpreters_) interpreters_->Reset();
 }
 
 void TLcfgSaveData::StartNewGame()

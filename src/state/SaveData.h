@@ -16,16 +16,16 @@ namespace lumina {
 // Raised by StartNewGame when the map tree sets no start position for the party.
 inline constexpr char kNoPartyStart[] = "Devi creare la posizione iniziale del Party.";
 
-// The state objects of the map world (hero, vehicles, map state), which live above this layer: the
-// owner of the save data creates them and attaches them here, so that a new game resets them too and
-// saves reach their sections.
+// State objects that live above this layer (the map world's hero, vehicles and map state; the map and
+// battle interpreters): the owner of the save data creates them and attaches them here, so that a new
+// game resets them too and saves reach their sections.
 class TWorldState {
 public:
     virtual ~TWorldState() = default;
     // Back to a new game's state.
     virtual void Reset() = 0;
-    // The state object saved in save section `section` (104-107 hero and vehicles, 111 map state);
-    // null for any other section.
+    // The state object saved in save section `section` (104-107 hero and vehicles, 111 map state, 113
+    // map interpreter); null for any other section.
     virtual TCatalogBaseItem* Section(int section) = 0;
 };
 
@@ -54,6 +54,9 @@ public:
     // Takes the world's state objects; ResetGameState resets them after the others.
     void AttachWorld(std::unique_ptr<TWorldState> world) { world_ = std::move(world); }
     TWorldState* World() { return world_.get(); }
+    // Takes the map and battle interpreters; ResetGameState resets them after the world.
+    void AttachInterpreters(std::unique_ptr<TWorldState> interpreters) { interpreters_ = std::move(interpreters); }
+    TWorldState* Interpreters() { return interpreters_.get(); }
 
 private:
     std::unique_ptr<TLcfgSystem> system_;
@@ -62,6 +65,7 @@ private:
     std::unique_ptr<TLcfgTeleport> teleports_;
     std::unique_ptr<TLcfgMonster> monsters_;
     std::unique_ptr<TWorldState> world_;
+    std::unique_ptr<TWorldState> interpreters_;
 };
 
 // The save data of the running game (owned by the main form).

@@ -1,0 +1,108 @@
+// What an event interpreter reaches above or beside its layer: map events, common events, characters,
+// save counts, teleports, the message window, the battle and the input. The owner object implements it.
+#pragma once
+
+#include "input/MultiInput.h"
+
+#include <cstdint>
+
+namespace lumina {
+
+class TLcfEventScriptList;
+class TLcfgCharacter;
+class TLcfgUnitItem;
+
+// A script that waits to be run by the map interpreter, and where it comes from.
+struct TPendingScript {
+    const TLcfEventScriptList* Script = nullptr;
+    int32_t EventID = 0;  // the map event; 0 for a common event
+    int32_t PageID = 0;   // its page
+    bool StartedByAction = false;
+};
+
+class TScripterWorld {
+public:
+    virtual ~TScripterWorld() = default;
+
+    // ---- Map events of the current map ----
+    // The first map event in list order whose start is pending: its flag is cleared; an event that is
+    // not active is passed over (its request dropped) and the search goes on. False when none is left.
+    virtual bool TakePendingStart(TPendingScript& out) = 0;
+    // The last frame of the event's script ended: it runs UpdateFacing and leaves its Executing state.
+    // Nothing when there is no such event.
+    virtual void EventScriptEnded(int32_t eventId) = 0;
+    // Whether the event exists and is active.
+    virtual bool EventActive(int32_t eventId) = 0;
+    // The event's Active := false; nothing when there is no such event.
+    virtual void EraseEvent(int32_t eventId) = 0;
+    // Every map event chooses its page again.
+    virtual void RefreshAll() = 0;
+    // The script of page `page` of map event `eventId` of the current map file; strict lookups
+    // ("Azione invalida.", "Pagina dell'azione invalida").
+    virtual const TLcfEventScriptList& EventPageScript(int32_t eventId, int32_t page) = 0;
+
+    // ---- Common events ----
+    // The first common event, in list order, that would start automatically; 0 when none.
+    virtual int32_t AutoStartCommonEvent() = 0;
+    // The database script of common event `id`; strict lookup ("Azione Speciale invalida.").
+    virtual const TLcfEventScriptList& CommonEventScript(int32_t id) = 0;
+
+    // ---- Characters ----
+    // 10001 the hero, 10002 to 10004 vehicles 1 to 3, any other value the map event with that ID (strict
+    // lookup, "Azione invalida.").
+    virtual TLcfgCharacter& CharacterByCode(int32_t code) = 0;
+    // The hero's map and the vehicle it rides (0 none, 1 to 3).
+    virtual int32_t HeroMapID() = 0;
+    virtual int HeroVehicleKind() = 0;
+    // The hero is boarding or leaving, or the airship rises or lands.
+    virtual bool HeroVehicleBusy() = 0;
+    virtual void EndHeroForcedRoute() = 0;
+    // Some character of the map has a forced route that is not done.
+    virtual bool ForcedRoutesPending() = 0;
+
+    // ---- Saves ----
+    // The current map file's MapSaveCount and the hero's SavedMapCount.
+    virtual int32_t MapSaveCount() = 0;
+    virtual int32_t HeroSavedMapCount() = 0;
+
+    // ---- Teleports (facing 0 keep, 1 to 4 up, right, down, left) ----
+    virtual void ScheduleTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facing) = 0;
+    virtual void PerformTeleport() = 0;
+
+    // ---- Message window and pool ----
+    virtual bool MessageShowing() = 0;
+    // The window's closing step (0 not closing).
+    virtual int MessageClosing() = 0;
+    virtual bool MessageKeepOpen() = 0;
+    virtual bool MessagePoolEmpty() = 0;
+    // Opens the window for a message (the battle's one-line form when `battleForm`) and moves pool
+    // entries into it (up to 4 lines, 1 in battle); closes it again when it got no line. Returns whether
+    // it has lines.
+    virtual bool OpenPooledMessage(bool battleForm) = 0;
+    virtual void CloseMessage() = 0;
+    // The inn's flag on the message window; settling clears it and, when the stay was chosen, takes
+    // the price and rests the party.
+    virtual bool InnPending() = 0;
+    virtual void SettleInn() = 0;
+
+    // ---- Battle ----
+    // The last battle ended by escape (the battle scene's result byte is 1).
+    virtual bool BattleEscaped() = 0;
+    virtual bool AnyEnemyAlive() = 0;
+    // The enemy at troop position `position`; null when there is none.
+    virtual TLcfgUnitItem* EnemyAt(int position) = 0;
+    // The battle scene's EventCheckPending := false.
+    virtual void EndEventCheck() = 0;
+
+    // ---- Input ----
+    virtual TInputSet InputTriggered() = 0;
+    virtual TInputSet InputPressed() = 0;
+    virtual int InputDir4() = 0;
+    virtual void UpdateInput() = 0;
+    virtual void ClearInput() = 0;
+    // Test play, and the F10 key read from the keyboard directly.
+    virtual bool TestPlay() = 0;
+    virtual bool F10Down() = 0;
+};
+
+}  // namespace lumina

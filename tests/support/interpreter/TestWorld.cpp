@@ -1,0 +1,147 @@
+// A small world behind the interpreter's interface.
+#include "support/interpreter/TestWorld.h"
+
+#include "state/LGD_System.h"
+
+#include <stdexcept>
+
+namespace lumina::test {
+
+TTestScripterWorld::TTestScripterWorld()
+{
+    Map.Add(Hero);
+    for (TRouteCharacter& v : Vehicles) Map.Add(v);
+    Hero.MapID = 1;
+}
+
+TTestEvent& TTestScripterWorld::AddEvent(int32_t id, const TLcfEventScriptList& script)
+{
+    TTestEvent& e = Events[id];
+    e.Character = std::make_unique<TRouteCharacter>(id);
+    e.Character->SetWorld(&Map);
+    e.Character->MapID = Hero.MapID;
+    e.Pages[1] = script;
+    return e;
+}
+
+TTestCommonEvent& TTestScripterWorld::AddCommonEvent(int32_t id, const TLcfEventScriptList& script, bool autoStart)
+{
+    TTestCommonEvent& c = CommonEvents[id];
+    c.Script = script;
+    c.AutoStart = autoStart;
+    return c;
+}
+
+bool TTestScripterWorld::TakePendingStart(TPendingScript& out)
+{
+    for (auto& [id, e] : Events) {
+        if (!e.StartPending) continue;
+        e.StartPending = false;
+        if (!e.Active) continue;
+        out = {&e.Pages.at(e.ActivePage), id, e.ActivePage, e.StartedByAction};
+        return true;
+    }
+    return false;
+}
+
+void TTestScripterWorld::EventScriptEnded(int32_t eventId)
+{
+    if (auto it = Events.find(eventId); it != Events.end()) ++it->second.Ended;
+}
+
+bool TTestScripterWorld::EventActive(int32_t eventId)
+{
+    auto it = Events.find(eventId);
+    return it != Events.end() && it->second.Active;
+}
+
+void TTestScripterWorld::EraseEvent(int32_t eventId)
+{
+    if (auto it = Events.find(eventId); it != Events.end()) it->second.Active = false;
+}
+
+void TTestScripterWorld::RefreshAll()
+{
+    ++Refreshes;
+    if (OnRefresh) OnRefresh();
+}
+
+const TLcfEventScriptList& TTestScripterWorld::EventPageScript(int32_t eventId, int32_t page)
+{
+    auto it = Events.find(eventId);
+    if (it == Events.end()) throw std::runtime_error(kInvalidEvent);
+    auto p = it->second.Pages.find(page);
+    if (p == it->second.Pages.end()) throw std::runtime_error(kInvalidEventPage);
+    return p->second;
+}
+
+int32_t TTestScripterWorld::AutoStartCommonEvent()
+{
+    for (const auto& [id, c] : CommonEvents)
+        if (c.AutoStart && (c.SwitchID == 0 || GameSystem->GetSwitch(c.SwitchID))) return id;
+    return 0;
+}
+
+const TLcfEventScriptList& TTestScripterWorld::CommonEventScript(int32_t id)
+{
+    auto it = CommonEvents.find(id);
+    if (it == CommonEvents.end()) throw std::runtime_error("Azione Speciale invalida.");
+    return it->second.Script;
+}
+
+TLcfgCharacter& TTestScripterWorld::CharacterByCode(int32_t code)
+{
+    if (code == 10001) return Hero;
+    if (code >= 10002 && code <= 10004) return Vehicles[code - 10002];
+    auto it = Events.find(code);
+    if (it == Events.end()) throw std::runtime_error(kInvalidEvent);
+    return *it->second.Character;
+}
+
+void TTestScripterWorld::ScheduleTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facing)
+{
+    Scheduled.push_back({mapId, x, y, facing});
+}
+
+void TTestScripterWorld::PerformTeleport()
+{
+    ++Performed;
+    if (Scheduled.empty()) return;
+    const TTeleportCall& t = Scheduled.back();
+    Hero.MapID = t.MapId;
+    Hero.X = t.X;
+    Hero.Y = t.Y;
+}
+
+bool TTestScripterWorld::OpenPooledMessage(bool battleForm)
+{
+    Showing = true;
+    Closing = 0;
+    WindowLines.clear();
+    const size_t max = battleForm ? 1 : 4;
+    while (!Pool.empty() && WindowLines.size() < max) {
+        std::string entry = Pool.front();
+        Pool.erase(Pool.begin());
+        if (entry.empty()) {
+            if (!WindowLines.empty()) break;
+            continue;
+        }
+        WindowLines.push_back(entry);
+    }
+    if (WindowLines.empty()) CloseMessage();
+    return !WindowLines.empty();
+}
+
+void TTestScripterWorld::CloseMessage()
+{
+    ++Closes;
+    Showing = false;
+}
+
+void TTestScripterWorld::SettleInn()
+{
+    Inn = false;
+    ++InnsSettled;
+}
+
+}  // namespace lumina::test

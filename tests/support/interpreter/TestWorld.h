@@ -1,0 +1,122 @@
+// A small world behind the interpreter's interface: map events with pages, common events, a hero and
+// three vehicles on a grid map, settable save counts, a message window stand-in, battle answers and
+// input sets; it records what the interpreter asked of it.
+#pragma once
+
+#include "data/LD_Event.h"
+#include "interpreter/ScripterWorld.h"
+#include "support/world/GridMap.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumina::test {
+
+struct TTestEvent {
+    std::unique_ptr<TRouteCharacter> Character;
+    std::map<int32_t, TLcfEventScriptList> Pages;
+    int32_t ActivePage = 1;
+    bool Active = true;
+    bool StartPending = false;
+    bool StartedByAction = false;
+    int Ended = 0;  // script ends reported
+};
+
+struct TTestCommonEvent {
+    TLcfEventScriptList Script;
+    bool AutoStart = false;
+    int32_t SwitchID = 0;  // with AutoStart: starts only while this switch is on (0: always)
+};
+
+struct TTeleportCall {
+    int32_t MapId, X, Y, Facing;
+    bool operator==(const TTeleportCall&) const = default;
+};
+
+class TTestScripterWorld : public TScripterWorld {
+public:
+    TTestScripterWorld();
+
+    // Map event `id` with page 1 holding `script`.
+    TTestEvent& AddEvent(int32_t id, const TLcfEventScriptList& script);
+    TTestCommonEvent& AddCommonEvent(int32_t id, const TLcfEventScriptList& script, bool autoStart = false);
+
+    bool TakePendingStart(TPendingScript& out) override;
+    void EventScriptEnded(int32_t eventId) override;
+    bool EventActive(int32_t eventId) override;
+    void EraseEvent(int32_t eventId) override;
+    void RefreshAll() override;
+    const TLcfEventScriptList& EventPageScript(int32_t eventId, int32_t page) override;
+    int32_t AutoStartCommonEvent() override;
+    const TLcfEventScriptList& CommonEventScript(int32_t id) override;
+    TLcfgCharacter& CharacterByCode(int32_t code) override;
+    int32_t HeroMapID() override { return Hero.MapID; }
+    int HeroVehicleKind() override { return VehicleKind; }
+    bool HeroVehicleBusy() override { return VehicleBusy; }
+    void EndHeroForcedRoute() override { ++HeroRouteEnds; }
+    bool ForcedRoutesPending() override { return RoutesPending; }
+    int32_t MapSaveCount() override { return MapCount; }
+    int32_t HeroSavedMapCount() override { return HeroCount; }
+    void ScheduleTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facing) override;
+    void PerformTeleport() override;
+    bool MessageShowing() override { return Showing; }
+    int MessageClosing() override { return Closing; }
+    bool MessageKeepOpen() override { return KeepOpen; }
+    bool MessagePoolEmpty() override { return Pool.empty(); }
+    bool OpenPooledMessage(bool battleForm) override;
+    void CloseMessage() override;
+    bool InnPending() override { return Inn; }
+    void SettleInn() override;
+    bool BattleEscaped() override { return Escaped; }
+    bool AnyEnemyAlive() override { return EnemyAlive; }
+    TLcfgUnitItem* EnemyAt(int) override { return nullptr; }
+    void EndEventCheck() override { EventCheckPending = false; }
+    TInputSet InputTriggered() override { return Triggered; }
+    TInputSet InputPressed() override { return Pressed; }
+    int InputDir4() override { return Dir4; }
+    void UpdateInput() override { ++InputUpdates; }
+    void ClearInput() override { ++InputClears; }
+    bool TestPlay() override { return TestPlayOn; }
+    bool F10Down() override { return F10; }
+
+    TGridMap Map{20, 15};
+    TRouteCharacter Hero{10001};
+    TRouteCharacter Vehicles[3]{TRouteCharacter{10002}, TRouteCharacter{10003}, TRouteCharacter{10004}};
+    std::map<int32_t, TTestEvent> Events;
+    std::map<int32_t, TTestCommonEvent> CommonEvents;
+
+    int Refreshes = 0;
+    std::function<void()> OnRefresh;
+    int VehicleKind = 0;
+    bool VehicleBusy = false;
+    int HeroRouteEnds = 0;
+    bool RoutesPending = false;
+    int32_t MapCount = 0;
+    int32_t HeroCount = 0;
+    std::vector<TTeleportCall> Scheduled;
+    int Performed = 0;
+    // Performing a teleport moves the hero to the scheduled map and tile.
+    bool Showing = false;
+    int Closing = 0;
+    bool KeepOpen = false;
+    std::vector<std::string> Pool;
+    std::vector<std::string> WindowLines;
+    int Closes = 0;
+    bool Inn = false;
+    int InnsSettled = 0;
+    bool Escaped = false;
+    bool EnemyAlive = true;
+    bool EventCheckPending = true;
+    TInputSet Triggered = 0;
+    TInputSet Pressed = 0;
+    int Dir4 = 0;
+    int InputUpdates = 0;
+    int InputClears = 0;
+    bool TestPlayOn = false;
+    bool F10 = false;
+};
+
+}  // namespace lumina::test
