@@ -135,6 +135,10 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
     AddDumpPart([](TJsonWriter& j) {
         if (TeleportList) TeleportList->WriteDump(j);
     });
+    AddDumpPart([](TJsonWriter& j) {
+        if (auto* world = GameState ? dynamic_cast<TLcfgWorldState*>(GameState->World()) : nullptr)
+            world->WriteDump(j);
+    });
     AddDumpPart([this](TJsonWriter& j) { WriteInputDump(j); });
     AddDumpPart([this](TJsonWriter& j) { WriteDisplayDump(j); });
 }

@@ -29,9 +29,8 @@ constexpr std::array<int, 6> kAnimStep{16, 12, 10, 8, 7, 6};
 constexpr std::array<int, 6> kAnimSpin{24, 16, 12, 8, 6, 4};
 constexpr std::array<int, 8> kFrequencyWait{256, 128, 64, 32, 16, 8, 4, 0};
 
-// Tile offsets of the eight directions.
-constexpr std::array<int, 8> kDx{0, 1, 0, -1, 1, 1, -1, -1};
-constexpr std::array<int, 8> kDy{-1, 0, 1, 0, -1, 1, 1, -1};
+constexpr const std::array<int, 8>& kDx = kDirectionDx;
+constexpr const std::array<int, 8>& kDy = kDirectionDy;
 
 // Autotile shapes with a border on their top side.
 constexpr std::array<bool, 50> kTopBorderShape = [] {
@@ -863,6 +862,12 @@ void TLcfgCharacter::DrawAt(TDuvizaBoard& board, int x, int y)
         tiles->SetOpacityLevel(0);
         return;
     }
+    DrawSheetAt(board, x + shake.X, y + shake.Y - JumpHeight(), true);
+}
+
+void TLcfgCharacter::DrawSheetAt(TDuvizaBoard& board, int x, int y, bool flash)
+{
+    TMapWorld& map = Map();
     TLcfCharSetGraphic* sheets = map.CharSetGraphic();
     if (sheets == nullptr) return;
     int index = sheets->IndexOf(CharSetName);
@@ -871,13 +876,13 @@ void TLcfgCharacter::DrawAt(TDuvizaBoard& board, int x, int y)
         index = sheets->IndexOf(CharSetName);
     }
     TDuvizaSheet& sheet = sheets->SheetAt(index);
-    sheet.ToneA.SetBlend(FlashRed, FlashGreen, FlashBlue, static_cast<int>(std::nearbyint(FlashLevel)), true);
+    const int level = flash ? static_cast<int>(std::nearbyint(FlashLevel)) : 0;
+    sheet.ToneA.SetBlend(FlashRed, FlashGreen, FlashBlue, level, true);
     const TScreenTone tone = map.ScreenTone();
     sheet.ToneB.SetAll(tone.Red, tone.Green, tone.Blue, tone.Saturation, tone.FlashRed, tone.FlashGreen,
                        tone.FlashBlue, tone.FlashLevel, true);
     sheets->Translucency = Transparency;
-    sheets->DrawCharacter(board, x + shake.X, y + shake.Y - JumpHeight(), index, CharSetIndex, Facing, Pattern,
-                          BushDepth());
+    sheets->DrawCharacter(board, x, y, index, CharSetIndex, Facing, Pattern, BushDepth());
 }
 
 // ---- Dump ----

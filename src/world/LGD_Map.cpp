@@ -177,16 +177,32 @@ void TLcfgMap::EnterMap(bool clear)
     SetCameraX(int64_t{hero.X} * 256 - hero_->PanOffsetX());
     SetCameraY(int64_t{hero.Y} * 256 - hero_->PanOffsetY());
     ConfigurePanorama();
-    if (view_) {
-        view_->LoadPanoramaPicture();
-        view_->PlacePanorama(cameraX_, cameraY_);
-    }
+    if (view_) view_->LoadPanoramaPicture();
+    PlacePanorama();
     if (!LcfChipSet) throw std::runtime_error(kInvalidObject);
     chipSetRecord_ = &static_cast<const TLcfChipSetItem&>(LcfChipSet->ByID(EffectiveChipSetID()));
     if (events_) {
         events_->Clear();
         for (int i = 0; i < map.MapEvents.Count(); ++i) events_->Add(map.MapEvents.Items(i)->ID);
     }
+}
+
+void TLcfgMap::PlacePanorama()
+{
+    if (view_) view_->PlacePanorama(cameraX_, cameraY_);
+}
+
+void TLcfgMap::ClearUpdatedFlags()
+{
+    for (int i = 0, n = CharacterCount(); i < n; ++i)
+        if (TLcfgCharacter* c = CharacterAt(i)) c->Updated = false;
+}
+
+void TLcfgMap::UpdateCharacters()
+{
+    // The count is read every round: an update may move a vehicle onto or off the hero's map.
+    for (int i = 0; i < CharacterCount(); ++i)
+        if (TLcfgCharacter* c = CharacterAt(i)) c->Update();
 }
 
 void TLcfgMap::ConfigurePanorama()

@@ -102,6 +102,14 @@ public:
 
     // ---- Entering ----
     void EnterMap(bool clear);
+    // The panorama placed at the camera and following it (after the hero moved on the same map).
+    void PlacePanorama();
+
+    // ---- The field's frame ----
+    // Clears the per-frame processed flag of every character of the map.
+    void ClearUpdatedFlags();
+    // Updates every character of the map in the map's character order.
+    void UpdateCharacters();
 
     // ---- Effective values ----
     int32_t EffectiveChipSetID() const;
