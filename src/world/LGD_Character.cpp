@@ -243,7 +243,7 @@ bool TLcfgCharacter::CanMove(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
     toX = map.WrapX(toX);
     toY = map.WrapY(toY);
     // A character on the destination moves first, so one that walks away lets this one in.
-    for (int i = 0; i < map.CharacterCount(); ++i) {
+    for (int i = 0, n = map.CharacterCount(); i < n; ++i) {
         TLcfgCharacter* other = map.CharacterAt(i);
         if (other == nullptr || other == this || other->X != toX || other->Y != toY) continue;
         other->Update();

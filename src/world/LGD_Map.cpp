@@ -251,7 +251,7 @@ int TLcfgMap::TileEventAt(int x, int y, int excludedId) const
 {
     if (!events_) return 0;
     int found = 0;
-    for (int i = 0; i < events_->Count(); ++i) {
+    for (int i = 0, n = events_->Count(); i < n; ++i) {
         const TLcfgCharacter& e = events_->At(i);
         // An erased event is no obstacle.
         if (e.Active && !e.Through && e.X == x && e.Y == y && e.Layer == 0 && e.CharSetName.empty() &&
@@ -317,8 +317,9 @@ int TLcfgMap::CharacterCount() const
     int count = events_ ? events_->Count() : 0;
     if (!hero_) return count;
     ++count;
+    const int32_t heroMap = HeroMapID();
     for (TLcfgCharacter* v : vehicles_)
-        if (v && v->MapID == HeroMapID()) ++count;
+        if (v && v->MapID == heroMap) ++count;
     return count;
 }
 
@@ -329,9 +330,10 @@ TLcfgCharacter* TLcfgMap::CharacterAt(int index)
     if (index < events) return &events_->At(index);
     if (!hero_) return nullptr;
     index -= events;
-    if (index == 0) return &hero_->Character();
+    TLcfgCharacter& hero = hero_->Character();
+    if (index == 0) return &hero;
     for (TLcfgCharacter* v : vehicles_)
-        if (v && v->MapID == HeroMapID() && --index == 0) return v;
+        if (v && v->MapID == hero.MapID && --index == 0) return v;
     return nullptr;
 }
 

@@ -13,7 +13,7 @@
 #include "state/SaveData.h"
 #include "support/data/MapBuilder.h"
 #include "support/process/TempDir.h"
-#include "support/world/GridMap.h"
+#include "support/world/FieldWorld.h"
 #include "world/WorldState.h"
 
 #include <gtest/gtest.h>
@@ -25,65 +25,18 @@
 namespace lumina {
 namespace {
 
-using test::TRouteCharacter;
-
-constexpr int kGround = 5000;       // group 18: passable, terrain 1
+constexpr int kGround = test::TFieldWorld::kGround;  // group 18: passable, terrain 1
 constexpr int kWall = 5001;         // group 19: closed, terrain 1
 constexpr int kWater = 5002;        // group 20: closed, terrain 2 (water vehicles)
 constexpr int kNoAirship = 5003;    // group 21: passable, terrain 3 (the airship neither passes nor lands)
 constexpr int kNoLeftEdge = 5004;   // group 22: passable but from the left
-constexpr int kOpen = 10000;        // upper chip 0: defers to the lower tile
 constexpr int kCounter = 10001;     // upper chip 1: a closed counter
-
-// Map events as the hero sees them: characters with a trigger each; starts are recorded.
-class TRecordingEvents : public TMapEventList {
-public:
-    void Clear() override { List.clear(); }
-    void Add(int32_t id) override
-    {
-        List.push_back({std::make_unique<TRouteCharacter>(id), 5});
-        List.back().Body->SetWorld(World);
-    }
-    int Count() const override { return static_cast<int>(List.size()); }
-    TLcfgCharacter& At(int index) override { return *List[static_cast<size_t>(index)].Body; }
-    int Trigger(int index) const override { return List[static_cast<size_t>(index)].Trigger; }
-    void Start(int index, bool byAction) override { Started.push_back({List[static_cast<size_t>(index)].Body->ID, byAction}); }
-    bool AnyStartPending() const override { return Pending; }
-    void RefreshAll() override {}
-    void LoadFromStream(TStream&) override {}
-    void SaveToStream(TStream&) const override {}
-
-    TLcfgCharacter& Place(int32_t id, int x, int y, int layer, int trigger)
-    {
-        Add(id);
-        TLcfgCharacter& e = *List.back().Body;
-        e.X = x;
-        e.Y = y;
-        e.Layer = static_cast<uint8_t>(layer);
-        List.back().Trigger = trigger;
-        return e;
-    }
-
-    struct TEntry {
-        std::unique_ptr<TRouteCharacter> Body;
-        int Trigger;
-    };
-    std::vector<TEntry> List;
-    std::vector<std::pair<int, bool>> Started;
-    bool Pending = false;
-    TMapWorld* World = nullptr;
-};
 
 class Hero : public ::testing::Test {
 protected:
     Hero()
     {
         savedProcess = Process();
-        MultiInput = &input;
-        MapTree = &tree;
-        CurrentMap = &file;
-        TDADIVEZIVTItem& entry = tree.Add(1);
-        entry.EntryKind = mkMap;
         TLcfChipSetItem& chips = database.ChipSets().ByID(1);
         chips.LowerFlags[19] = 0;
         chips.LowerFlags[20] = 0;
@@ -97,45 +50,19 @@ protected:
         TLcfGroundItem& peaks = database.Terrains().Add(3);
         peaks.Vehicle3Pass = false;
         peaks.AirshipLand = false;
-        events.World = &map;
-        map.SetEventList(&events);
         Layout(40, 30);
         hero.MapID = 1;
     }
-    ~Hero() override
-    {
-        Process() = savedProcess;
-        MultiInput = nullptr;
-        MapTree = nullptr;
-        CurrentMap = nullptr;
-    }
+    ~Hero() override { Process() = savedProcess; }
 
-    // A map of ground tiles under open upper tiles.
-    void Layout(int width, int height, uint8_t scroll = stNone)
-    {
-        file.Width = width;
-        file.Height = height;
-        file.ScrollType = scroll;
-        for (TLcfMapLayer* layer : {&file.LowerLayer, &file.UpperLayer}) {
-            layer->ResizeLayer(width, height);
-            layer->WrapH = (scroll & stHorizontal) != 0;
-            layer->WrapV = (scroll & stVertical) != 0;
-        }
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                file.LowerLayer.SetTile(x, y, kGround);
-                file.UpperLayer.SetTile(x, y, kOpen);
-            }
-        map.ChangeChipSet(0);
-    }
+    void Layout(int width, int height, uint8_t scroll = stNone) { field.Layout(width, height, scroll); }
     void Column(int x, int tile)
     {
         for (int y = 0; y < file.Height; ++y) file.LowerLayer.SetTile(x, y, static_cast<uint16_t>(tile));
     }
     void Frame()
     {
-        map.ClearUpdatedFlags();
-        map.UpdateCharacters();
+        field.Frame();
         input.Triggered = 0;
     }
     void Frames(int n)
@@ -154,13 +81,14 @@ protected:
     }
 
     TProcessValues savedProcess;
-    TDADIVEZIVTE database;
-    TDADIVEZIVT tree;
-    TLcfMap file;
-    TMultiInput input;
-    TLcfgSaveData save;
-    TLcfgWorldState world;
-    TRecordingEvents events;
+    test::TFieldWorld field;
+    TDADIVEZIVTE& database = field.Database;
+    TDADIVEZIVT& tree = field.Tree;
+    TLcfMap& file = field.File;
+    TMultiInput& input = field.Input;
+    TLcfgSaveData& save = field.Save;
+    TLcfgWorldState& world = field.World;
+    test::TRouteEventList& events = field.Events;
     TLcfgMap& map = world.Map();
     TLcfgParty& hero = world.Hero();
     TLcfgShip& boat = world.Vehicle(1);
