@@ -224,6 +224,27 @@ TEST_F(Hero, ScrollSpeedsAndPanSpeedAreLimited)
     EXPECT_EQ(loaded.ScrollFramesLeft(), 2204);
 }
 
+TEST_F(Hero, AFrameUpdatesEveryCharacterOfTheHerosMapOnce)
+{
+    events.Place(1, 3, 3, 1, 5);
+    events.Place(2, 4, 3, 1, 5);
+    boat.MapID = 1;
+    world.Vehicle(2).MapID = 9;
+    hero.SetPosition(1, 5, 5);
+    field.Frame();
+    for (TLcfgCharacter* c : {static_cast<TLcfgCharacter*>(events.List[0].get()), static_cast<TLcfgCharacter*>(events.List[1].get()),
+                              static_cast<TLcfgCharacter*>(&hero), static_cast<TLcfgCharacter*>(&boat)})
+        EXPECT_TRUE(c->Updated);
+    EXPECT_FALSE(world.Vehicle(2).Updated);  // on another map
+    const int stops = hero.StopCount;
+    map.UpdateCharacters();  // already processed this frame
+    EXPECT_EQ(hero.StopCount, stops);
+    map.ClearUpdatedFlags();
+    EXPECT_FALSE(hero.Updated);
+    EXPECT_FALSE(boat.Updated);
+    EXPECT_FALSE(events.List[1]->Updated);
+}
+
 // ---- Vehicles ----
 
 class Boat : public Hero {
@@ -370,9 +391,16 @@ TEST_F(Airship, NoLandingOnAWallOrOverAnEventWithAPage)
         EXPECT_EQ(airship.AscentCounter, 256) << c.X;  // it rises again
         Frames(32);
         EXPECT_EQ(airship.AscentCounter, 0);
+        GameSystem->VehicleReturnMusic.FileName = "Town";
+        GameSystem->VehicleReturnMusic.FadeInTime = 500;
         hero.LeaveVehicleNow();
         EXPECT_FALSE(hero.Flying);
         EXPECT_FALSE(airship.Flying);
+        EXPECT_FALSE(hero.InVehicle);
+        EXPECT_EQ(hero.VehicleKind, 0);
+        EXPECT_EQ(hero.MoveSpeed, 4);
+        EXPECT_EQ(GameSystem->CurrentMusic.FileName, "Town");
+        EXPECT_EQ(GameSystem->CurrentMusic.FadeInTime, 0);
     }
 }
 
