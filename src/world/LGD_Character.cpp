@@ -243,7 +243,7 @@ bool TLcfgCharacter::CanMove(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
     toX = map.WrapX(toX);
     toY = map.WrapY(toY);
     // A character on the destination moves first, so one that walks away lets this one in.
-    for (int i = 0, n = map.CharacterCount(); i < n; ++i) {
+    for (int i = 0, n = map.MayHaveCharacterAt(toX, toY) ? map.CharacterCount() : 0; i < n; ++i) {
         TLcfgCharacter* other = map.CharacterAt(i);
         if (other == nullptr || other == this || other->X != toX || other->Y != toY) continue;
         other->Update();
@@ -273,6 +273,7 @@ void TLcfgCharacter::Move(int direction)
     X = Map().WrapX(nx);
     Y = Map().WrapY(ny);
     MoveRemain = 256;
+    Map().CharacterMoved(*this);
 }
 
 void TLcfgCharacter::AdvanceStep(int amount)
@@ -297,6 +298,7 @@ void TLcfgCharacter::SetPosition(int32_t mapId, int32_t x, int32_t y)
     X = x;
     Y = y;
     MoveRemain = 0;
+    if (TMapWorld* map = World()) map->CharacterMoved(*this);
 }
 
 int TLcfgCharacter::EdgeDirection(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
@@ -333,6 +335,7 @@ void TLcfgCharacter::JumpTo(int32_t x, int32_t y)
     MoveRemain = 256;
     X = wx;
     Y = wy;
+    map.CharacterMoved(*this);
 }
 
 int TLcfgCharacter::JumpHeight() const

@@ -163,6 +163,8 @@ bool TLcfgMap::WrapsV() const { return CurrentMap && (CurrentMap->ScrollType & s
 
 void TLcfgMap::EnterMap(bool clear)
 {
+    // Another map's characters: the tile index of this frame no longer holds.
+    indexing_ = false;
     if (clear) Clear();
     const int32_t mapId = HeroMapID();
     if (mapId == 0) throw std::runtime_error(kInvalidMapMessage);
@@ -200,9 +202,54 @@ void TLcfgMap::ClearUpdatedFlags()
 
 void TLcfgMap::UpdateCharacters()
 {
+    // The occupied tiles are marked first, so that a step's collision test scans the characters only
+    // where some may stand.
+    const size_t tiles = static_cast<size_t>(std::max(Width(), 0)) * static_cast<size_t>(std::max(Height(), 0));
+    if (occupied_.size() != tiles) {
+        occupied_.assign(tiles, 0);
+        marked_.clear();
+    }
+    for (int i : marked_) occupied_[static_cast<size_t>(i)] = 0;
+    marked_.clear();
+    for (int i = 0, n = CharacterCount(); i < n; ++i)
+        if (const TLcfgCharacter* c = CharacterAt(i)) MarkTile(*c);
+    indexing_ = true;
+    struct TEnd {
+        bool& Flag;
+        ~TEnd() { Flag = false; }
+    } end{indexing_};
     // The count is read every round: an update may move a vehicle onto or off the hero's map.
     for (int i = 0; i < CharacterCount(); ++i)
         if (TLcfgCharacter* c = CharacterAt(i)) c->Update();
+}
+
+int TLcfgMap::TileIndex(int x, int y) const
+{
+    const int w = Width();
+    const int h = Height();
+    if (x < 0 || y < 0 || x >= w || y >= h) return -1;
+    const size_t index = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+    return index < occupied_.size() ? static_cast<int>(index) : -1;
+}
+
+void TLcfgMap::MarkTile(const TLcfgCharacter& character)
+{
+    const int i = TileIndex(character.X, character.Y);
+    if (i < 0 || occupied_[static_cast<size_t>(i)]) return;
+    occupied_[static_cast<size_t>(i)] = 1;
+    marked_.push_back(i);
+}
+
+bool TLcfgMap::MayHaveCharacterAt(int x, int y) const
+{
+    if (!indexing_) return true;
+    const int i = TileIndex(x, y);
+    return i < 0 || occupied_[static_cast<size_t>(i)] != 0;
+}
+
+void TLcfgMap::CharacterMoved(const TLcfgCharacter& character)
+{
+    if (indexing_) MarkTile(character);
 }
 
 void TLcfgMap::ConfigurePanorama()
@@ -251,6 +298,7 @@ int TLcfgMap::TileEventAt(int x, int y, int excludedId) const
 {
     if (!events_) return 0;
     int found = 0;
+    if (!MayHaveCharacterAt(x, y)) return 0;
     for (int i = 0, n = events_->Count(); i < n; ++i) {
         const TLcfgCharacter& e = events_->At(i);
         // An erased event is no obstacle.

@@ -147,6 +147,9 @@ public:
     const TLcfChipSetItem& ChipSetRecord() const override;
     int CharacterCount() const override;
     TLcfgCharacter* CharacterAt(int index) override;
+    // While the characters are updated, the tiles they stood on at the start and every tile taken since.
+    bool MayHaveCharacterAt(int x, int y) const override;
+    void CharacterMoved(const TLcfgCharacter& character) override;
     int CameraX() const override { return cameraX_; }
     int CameraY() const override { return cameraY_; }
     TLcfChipSetGraphic* TileSetGraphic() override;
@@ -177,6 +180,13 @@ private:
     int32_t HeroMapID() const;
     void ConfigurePanorama();
     bool Scroll(int64_t dx, int64_t dy);
+
+    // The index of occupied tiles: valid only while `indexing_`; a tile once marked stays marked.
+    int TileIndex(int x, int y) const;
+    void MarkTile(const TLcfgCharacter& character);
+    std::vector<uint8_t> occupied_;
+    std::vector<int> marked_;
+    bool indexing_ = false;
 
     int32_t cameraX_ = 0;
     int32_t cameraY_ = 0;

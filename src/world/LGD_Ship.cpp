@@ -145,7 +145,7 @@ bool TLcfgShip::CanMove(int32_t, int32_t, int32_t toX, int32_t toY)
     toX = map.WrapX(toX);
     toY = map.WrapY(toY);
     if (kind_ != vkAirship) {
-        for (int i = 0, n = map.CharacterCount(); i < n; ++i) {
+        for (int i = 0, n = map.MayHaveCharacterAt(toX, toY) ? map.CharacterCount() : 0; i < n; ++i) {
             TLcfgCharacter* other = map.CharacterAt(i);
             if (other == nullptr || other == this || other->X != toX || other->Y != toY) continue;
             other->Update();
@@ -216,6 +216,7 @@ void TLcfgShip::FollowHero()
     Direction = hero_->Direction;
     Facing = hero_->Facing;
     MoveRemain = hero_->MoveRemain;
+    if (World()) World()->CharacterMoved(*this);
     Animate();
     EndForcedRoute();
 }

@@ -245,6 +245,19 @@ TEST_F(Hero, AFrameUpdatesEveryCharacterOfTheHerosMapOnce)
     EXPECT_FALSE(events.List[1]->Updated);
 }
 
+TEST_F(Hero, ATileTakenEarlierInTheFrameBlocksTheNextCharacter)
+{
+    hero.SetPosition(1, 20, 20);
+    const std::vector<TLcfMoveRouteItem> right{{.Code = dirRight}}, left{{.Code = dirLeft}};
+    events.Place(1, 3, 3, 1, 5).SetForcedRoute(right, 8, false, false);
+    events.Place(2, 5, 3, 1, 5).SetForcedRoute(left, 8, false, false);
+    Frame();
+    EXPECT_EQ(events.List[0]->X, 4);
+    EXPECT_GT(events.List[0]->MoveRemain, 0);
+    EXPECT_EQ(events.List[1]->X, 5);  // the tile was free when the frame began
+    EXPECT_EQ(events.List[1]->MoveRemain, 0);
+}
+
 // ---- Vehicles ----
 
 class Boat : public Hero {
