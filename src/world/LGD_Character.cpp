@@ -582,6 +582,8 @@ void TLcfgCharacter::SetGraphic(const std::string& sheetName, int32_t index)
     if (TLcfCharSetGraphic* sheets = Map().CharSetGraphic()) sheets->AcquireSheet(sheetName);
     CharSetName = sheetName;
     CharSetIndex = index;
+    // It may now be a tile sprite where it stands.
+    if (TMapWorld* map = World()) map->CharacterMoved(*this);
 }
 
 // ---- Move routes ----

@@ -214,6 +214,7 @@ void TLcfgMap::UpdateCharacters()
     for (int i = 0, n = CharacterCount(); i < n; ++i)
         if (const TLcfgCharacter* c = CharacterAt(i)) MarkTile(*c);
     indexing_ = true;
+    spritesMarked_ = true;
     struct TEnd {
         bool& Flag;
         ~TEnd() { Flag = false; }
@@ -235,9 +236,11 @@ int TLcfgMap::TileIndex(int x, int y) const
 void TLcfgMap::MarkTile(const TLcfgCharacter& character)
 {
     const int i = TileIndex(character.X, character.Y);
-    if (i < 0 || occupied_[static_cast<size_t>(i)]) return;
-    occupied_[static_cast<size_t>(i)] = 1;
-    marked_.push_back(i);
+    if (i < 0) return;
+    uint8_t& mark = occupied_[static_cast<size_t>(i)];
+    if (mark == 0) marked_.push_back(i);
+    mark |= 1;
+    if (character.Layer == 0 && character.CharSetName.empty()) mark |= 2;
 }
 
 bool TLcfgMap::MayHaveCharacterAt(int x, int y) const
@@ -298,7 +301,11 @@ int TLcfgMap::TileEventAt(int x, int y, int excludedId) const
 {
     if (!events_) return 0;
     int found = 0;
-    if (!MayHaveCharacterAt(x, y)) return 0;
+    if (indexing_) {
+        const int i = TileIndex(x, y);
+        const uint8_t need = spritesMarked_ ? 2 : 1;
+        if (i >= 0 && !(occupied_[static_cast<size_t>(i)] & need)) return 0;
+    }
     for (int i = 0, n = events_->Count(); i < n; ++i) {
         const TLcfgCharacter& e = events_->At(i);
         // An erased event is no obstacle.

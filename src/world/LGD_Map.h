@@ -156,8 +156,10 @@ public:
     TLcfCharSetGraphic* CharSetGraphic() override;
     TPoint HeroTile() const override;
     bool ScriptRunning() const override { return MapScriptRunning && MapScriptRunning(); }
+    // Pages may change layers and graphics: the tile-sprite marks of this frame no longer hold.
     void RefreshEvents() override
     {
+        spritesMarked_ = false;
         if (events_) events_->RefreshAll();
     }
 
@@ -184,9 +186,10 @@ private:
     // The index of occupied tiles: valid only while `indexing_`; a tile once marked stays marked.
     int TileIndex(int x, int y) const;
     void MarkTile(const TLcfgCharacter& character);
-    std::vector<uint8_t> occupied_;
+    std::vector<uint8_t> occupied_;  // bit 0: a character; bit 1: a character that is a tile sprite below
     std::vector<int> marked_;
     bool indexing_ = false;
+    bool spritesMarked_ = false;
 
     int32_t cameraX_ = 0;
     int32_t cameraY_ = 0;

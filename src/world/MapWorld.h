@@ -62,8 +62,9 @@ public:
     // False only when no character of the map stands on (x, y), so that a scan of the characters
     // there can be left out. The base always answers true.
     virtual bool MayHaveCharacterAt(int /*x*/, int /*y*/) const { return true; }
-    // A character took a new tile. Steps, jumps and placements of the character base report it; a
-    // character moved any other way while the map updates its characters must report it too.
+    // A character took a new tile or a new graphic. Steps, jumps, placements and graphic changes of the
+    // character base report it; a character changed any other way while the map updates its characters
+    // must report it too.
     virtual void CharacterMoved(const TLcfgCharacter& /*character*/) {}
 
     // The view's top-left corner in 1/256 tile.

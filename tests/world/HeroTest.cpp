@@ -256,6 +256,16 @@ TEST_F(Hero, ATileTakenEarlierInTheFrameBlocksTheNextCharacter)
     EXPECT_GT(events.List[0]->MoveRemain, 0);
     EXPECT_EQ(events.List[1]->X, 5);  // the tile was free when the frame began
     EXPECT_EQ(events.List[1]->MoveRemain, 0);
+
+    // A sheet sprite below the hero that turns into a closed tile sprite blocks in the same frame.
+    events.Clear();
+    TLcfgCharacter& turning = events.Place(3, 8, 3, 0, 5);
+    turning.CharSetName = "Sheet";
+    turning.SetForcedRoute(std::vector<TLcfMoveRouteItem>{{.Code = 34, .CharSetIndex = 1}}, 8, false, false);
+    events.Place(4, 9, 3, 1, 5).SetForcedRoute(left, 8, false, false);
+    Frame();
+    EXPECT_TRUE(turning.CharSetName.empty());
+    EXPECT_EQ(events.List[1]->X, 9);
 }
 
 // ---- Vehicles ----
