@@ -145,6 +145,10 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
         if (auto* scripts = gameState_ ? dynamic_cast<TLcfgScriptState*>(gameState_->Interpreters()) : nullptr)
             scripts->Map().WriteDump(j);
     });
+    AddDumpPart([](TJsonWriter& j) {
+        if (auto* world = GameState ? dynamic_cast<TLcfgWorldState*>(GameState->World()) : nullptr)
+            world->WriteDump(j);
+    });
     AddDumpPart([this](TJsonWriter& j) { WriteInputDump(j); });
     AddDumpPart([this](TJsonWriter& j) { WriteDisplayDump(j); });
 }

@@ -29,9 +29,8 @@ constexpr std::array<int, 6> kAnimStep{16, 12, 10, 8, 7, 6};
 constexpr std::array<int, 6> kAnimSpin{24, 16, 12, 8, 6, 4};
 constexpr std::array<int, 8> kFrequencyWait{256, 128, 64, 32, 16, 8, 4, 0};
 
-// Tile offsets of the eight directions.
-constexpr std::array<int, 8> kDx{0, 1, 0, -1, 1, 1, -1, -1};
-constexpr std::array<int, 8> kDy{-1, 0, 1, 0, -1, 1, 1, -1};
+constexpr const std::array<int, 8>& kDx = kDirectionDx;
+constexpr const std::array<int, 8>& kDy = kDirectionDy;
 
 // Autotile shapes with a border on their top side.
 constexpr std::array<bool, 50> kTopBorderShape = [] {
@@ -244,7 +243,7 @@ bool TLcfgCharacter::CanMove(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
     toX = map.WrapX(toX);
     toY = map.WrapY(toY);
     // A character on the destination moves first, so one that walks away lets this one in.
-    for (int i = 0; i < map.CharacterCount(); ++i) {
+    for (int i = 0, n = map.MayHaveCharacterAt(toX, toY) ? map.CharacterCount() : 0; i < n; ++i) {
         TLcfgCharacter* other = map.CharacterAt(i);
         if (other == nullptr || other == this || other->X != toX || other->Y != toY) continue;
         other->Update();
@@ -274,6 +273,7 @@ void TLcfgCharacter::Move(int direction)
     X = Map().WrapX(nx);
     Y = Map().WrapY(ny);
     MoveRemain = 256;
+    Map().CharacterMoved(*this);
 }
 
 void TLcfgCharacter::AdvanceStep(int amount)
@@ -298,6 +298,7 @@ void TLcfgCharacter::SetPosition(int32_t mapId, int32_t x, int32_t y)
     X = x;
     Y = y;
     MoveRemain = 0;
+    if (TMapWorld* map = World()) map->CharacterMoved(*this);
 }
 
 int TLcfgCharacter::EdgeDirection(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
@@ -334,6 +335,7 @@ void TLcfgCharacter::JumpTo(int32_t x, int32_t y)
     MoveRemain = 256;
     X = wx;
     Y = wy;
+    map.CharacterMoved(*this);
 }
 
 int TLcfgCharacter::JumpHeight() const
@@ -580,6 +582,8 @@ void TLcfgCharacter::SetGraphic(const std::string& sheetName, int32_t index)
     if (TLcfCharSetGraphic* sheets = Map().CharSetGraphic()) sheets->AcquireSheet(sheetName);
     CharSetName = sheetName;
     CharSetIndex = index;
+    // It may now be a tile sprite where it stands.
+    if (TMapWorld* map = World()) map->CharacterMoved(*this);
 }
 
 // ---- Move routes ----
@@ -863,6 +867,12 @@ void TLcfgCharacter::DrawAt(TDuvizaBoard& board, int x, int y)
         tiles->SetOpacityLevel(0);
         return;
     }
+    DrawSheetAt(board, x + shake.X, y + shake.Y - JumpHeight(), true);
+}
+
+void TLcfgCharacter::DrawSheetAt(TDuvizaBoard& board, int x, int y, bool flash)
+{
+    TMapWorld& map = Map();
     TLcfCharSetGraphic* sheets = map.CharSetGraphic();
     if (sheets == nullptr) return;
     int index = sheets->IndexOf(CharSetName);
@@ -871,13 +881,13 @@ void TLcfgCharacter::DrawAt(TDuvizaBoard& board, int x, int y)
         index = sheets->IndexOf(CharSetName);
     }
     TDuvizaSheet& sheet = sheets->SheetAt(index);
-    sheet.ToneA.SetBlend(FlashRed, FlashGreen, FlashBlue, static_cast<int>(std::nearbyint(FlashLevel)), true);
+    const int level = flash ? static_cast<int>(std::nearbyint(FlashLevel)) : 0;
+    sheet.ToneA.SetBlend(FlashRed, FlashGreen, FlashBlue, level, true);
     const TScreenTone tone = map.ScreenTone();
     sheet.ToneB.SetAll(tone.Red, tone.Green, tone.Blue, tone.Saturation, tone.FlashRed, tone.FlashGreen,
                        tone.FlashBlue, tone.FlashLevel, true);
     sheets->Translucency = Transparency;
-    sheets->DrawCharacter(board, x + shake.X, y + shake.Y - JumpHeight(), index, CharSetIndex, Facing, Pattern,
-                          BushDepth());
+    sheets->DrawCharacter(board, x, y, index, CharSetIndex, Facing, Pattern, BushDepth());
 }
 
 // ---- Dump ----

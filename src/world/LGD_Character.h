@@ -19,6 +19,9 @@ class TDuvizaBoard;
 
 // Directions: 0 up, 1 right, 2 down, 3 left, 4 up-right, 5 down-right, 6 down-left, 7 up-left.
 enum TDirection : int { dirUp, dirRight, dirDown, dirLeft, dirUpRight, dirDownRight, dirDownLeft, dirUpLeft };
+// Tile offsets of the eight directions.
+inline constexpr std::array<int, 8> kDirectionDx{0, 1, 0, -1, 1, 1, -1, -1};
+inline constexpr std::array<int, 8> kDirectionDy{-1, 0, 1, 0, -1, 1, 1, -1};
 
 // Animation types.
 enum TAnimationType : uint8_t {
@@ -165,6 +168,9 @@ public:
 protected:
     // The map; an assertion failure of this unit when none is set.
     TMapWorld& Map() const;
+    // The sheet sprite at (x, y) (bottom centre, shake and jump already applied): screen tint, the
+    // character's translucency and bush depth, and its flash unless `flash` is false.
+    void DrawSheetAt(TDuvizaBoard& board, int x, int y, bool flash);
 
 private:
     // Each executes the command at `index`; true when the runner must return at once.

@@ -163,6 +163,8 @@ bool TLcfgMap::WrapsV() const { return CurrentMap && (CurrentMap->ScrollType & s
 
 void TLcfgMap::EnterMap(bool clear)
 {
+    // Another map's characters: the tile index of this frame no longer holds.
+    indexing_ = false;
     if (clear) Clear();
     const int32_t mapId = HeroMapID();
     if (mapId == 0) throw std::runtime_error(kInvalidMapMessage);
@@ -177,16 +179,80 @@ void TLcfgMap::EnterMap(bool clear)
     SetCameraX(int64_t{hero.X} * 256 - hero_->PanOffsetX());
     SetCameraY(int64_t{hero.Y} * 256 - hero_->PanOffsetY());
     ConfigurePanorama();
-    if (view_) {
-        view_->LoadPanoramaPicture();
-        view_->PlacePanorama(cameraX_, cameraY_);
-    }
+    if (view_) view_->LoadPanoramaPicture();
+    PlacePanorama();
     if (!LcfChipSet) throw std::runtime_error(kInvalidObject);
     chipSetRecord_ = &static_cast<const TLcfChipSetItem&>(LcfChipSet->ByID(EffectiveChipSetID()));
     if (events_) {
         events_->Clear();
         for (int i = 0; i < map.MapEvents.Count(); ++i) events_->Add(map.MapEvents.Items(i)->ID);
     }
+}
+
+void TLcfgMap::PlacePanorama()
+{
+    if (view_) view_->PlacePanorama(cameraX_, cameraY_);
+}
+
+void TLcfgMap::ClearUpdatedFlags()
+{
+    for (int i = 0, n = CharacterCount(); i < n; ++i)
+        if (TLcfgCharacter* c = CharacterAt(i)) c->Updated = false;
+}
+
+void TLcfgMap::UpdateCharacters()
+{
+    // The occupied tiles are marked first, so that a step's collision test scans the characters only
+    // where some may stand.
+    const size_t tiles = static_cast<size_t>(std::max(Width(), 0)) * static_cast<size_t>(std::max(Height(), 0));
+    if (occupied_.size() != tiles) {
+        occupied_.assign(tiles, 0);
+        marked_.clear();
+    }
+    for (int i : marked_) occupied_[static_cast<size_t>(i)] = 0;
+    marked_.clear();
+    for (int i = 0, n = CharacterCount(); i < n; ++i)
+        if (const TLcfgCharacter* c = CharacterAt(i)) MarkTile(*c);
+    indexing_ = true;
+    spritesMarked_ = true;
+    struct TEnd {
+        bool& Flag;
+        ~TEnd() { Flag = false; }
+    } end{indexing_};
+    // The count is read every round: an update may move a vehicle onto or off the hero's map.
+    for (int i = 0; i < CharacterCount(); ++i)
+        if (TLcfgCharacter* c = CharacterAt(i)) c->Update();
+}
+
+int TLcfgMap::TileIndex(int x, int y) const
+{
+    const int w = Width();
+    const int h = Height();
+    if (x < 0 || y < 0 || x >= w || y >= h) return -1;
+    const size_t index = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+    return index < occupied_.size() ? static_cast<int>(index) : -1;
+}
+
+void TLcfgMap::MarkTile(const TLcfgCharacter& character)
+{
+    const int i = TileIndex(character.X, character.Y);
+    if (i < 0) return;
+    uint8_t& mark = occupied_[static_cast<size_t>(i)];
+    if (mark == 0) marked_.push_back(i);
+    mark |= 1;
+    if (character.Layer == 0 && character.CharSetName.empty()) mark |= 2;
+}
+
+bool TLcfgMap::MayHaveCharacterAt(int x, int y) const
+{
+    if (!indexing_) return true;
+    const int i = TileIndex(x, y);
+    return i < 0 || occupied_[static_cast<size_t>(i)] != 0;
+}
+
+void TLcfgMap::CharacterMoved(const TLcfgCharacter& character)
+{
+    if (indexing_) MarkTile(character);
 }
 
 void TLcfgMap::ConfigurePanorama()
@@ -235,7 +301,12 @@ int TLcfgMap::TileEventAt(int x, int y, int excludedId) const
 {
     if (!events_) return 0;
     int found = 0;
-    for (int i = 0; i < events_->Count(); ++i) {
+    if (indexing_) {
+        const int i = TileIndex(x, y);
+        const uint8_t need = spritesMarked_ ? 2 : 1;
+        if (i >= 0 && !(occupied_[static_cast<size_t>(i)] & need)) return 0;
+    }
+    for (int i = 0, n = events_->Count(); i < n; ++i) {
         const TLcfgCharacter& e = events_->At(i);
         // An erased event is no obstacle.
         if (e.Active && !e.Through && e.X == x && e.Y == y && e.Layer == 0 && e.CharSetName.empty() &&
@@ -301,8 +372,9 @@ int TLcfgMap::CharacterCount() const
     int count = events_ ? events_->Count() : 0;
     if (!hero_) return count;
     ++count;
+    const int32_t heroMap = HeroMapID();
     for (TLcfgCharacter* v : vehicles_)
-        if (v && v->MapID == HeroMapID()) ++count;
+        if (v && v->MapID == heroMap) ++count;
     return count;
 }
 
@@ -313,9 +385,10 @@ TLcfgCharacter* TLcfgMap::CharacterAt(int index)
     if (index < events) return &events_->At(index);
     if (!hero_) return nullptr;
     index -= events;
-    if (index == 0) return &hero_->Character();
+    TLcfgCharacter& hero = hero_->Character();
+    if (index == 0) return &hero;
     for (TLcfgCharacter* v : vehicles_)
-        if (v && v->MapID == HeroMapID() && --index == 0) return v;
+        if (v && v->MapID == hero.MapID && --index == 0) return v;
     return nullptr;
 }
 

@@ -102,6 +102,14 @@ public:
 
     // ---- Entering ----
     void EnterMap(bool clear);
+    // The panorama placed at the camera and following it (after the hero moved on the same map).
+    void PlacePanorama();
+
+    // ---- The field's frame ----
+    // Clears the per-frame processed flag of every character of the map.
+    void ClearUpdatedFlags();
+    // Updates every character of the map in the map's character order.
+    void UpdateCharacters();
 
     // ---- Effective values ----
     int32_t EffectiveChipSetID() const;
@@ -139,14 +147,19 @@ public:
     const TLcfChipSetItem& ChipSetRecord() const override;
     int CharacterCount() const override;
     TLcfgCharacter* CharacterAt(int index) override;
+    // While the characters are updated, the tiles they stood on at the start and every tile taken since.
+    bool MayHaveCharacterAt(int x, int y) const override;
+    void CharacterMoved(const TLcfgCharacter& character) override;
     int CameraX() const override { return cameraX_; }
     int CameraY() const override { return cameraY_; }
     TLcfChipSetGraphic* TileSetGraphic() override;
     TLcfCharSetGraphic* CharSetGraphic() override;
     TPoint HeroTile() const override;
     bool ScriptRunning() const override { return MapScriptRunning && MapScriptRunning(); }
+    // Pages may change layers and graphics: the tile-sprite marks of this frame no longer hold.
     void RefreshEvents() override
     {
+        spritesMarked_ = false;
         if (events_) events_->RefreshAll();
     }
 
@@ -169,6 +182,14 @@ private:
     int32_t HeroMapID() const;
     void ConfigurePanorama();
     bool Scroll(int64_t dx, int64_t dy);
+
+    // The index of occupied tiles: valid only while `indexing_`; a tile once marked stays marked.
+    int TileIndex(int x, int y) const;
+    void MarkTile(const TLcfgCharacter& character);
+    std::vector<uint8_t> occupied_;  // bit 0: a character; bit 1: a character that is a tile sprite below
+    std::vector<int> marked_;
+    bool indexing_ = false;
+    bool spritesMarked_ = false;
 
     int32_t cameraX_ = 0;
     int32_t cameraY_ = 0;

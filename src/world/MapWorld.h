@@ -59,6 +59,13 @@ public:
     // Every character of the map in its order (events, hero, vehicles on the hero's map).
     virtual int CharacterCount() const = 0;
     virtual TLcfgCharacter* CharacterAt(int index) = 0;
+    // False only when no character of the map stands on (x, y), so that a scan of the characters
+    // there can be left out. The base always answers true.
+    virtual bool MayHaveCharacterAt(int /*x*/, int /*y*/) const { return true; }
+    // A character took a new tile or a new graphic. Steps, jumps, placements and graphic changes of the
+    // character base report it; a character changed any other way while the map updates its characters
+    // must report it too.
+    virtual void CharacterMoved(const TLcfgCharacter& /*character*/) {}
 
     // The view's top-left corner in 1/256 tile.
     virtual int CameraX() const = 0;

@@ -1,24 +1,73 @@
-// The world's saved state objects and their save sections.
+// The world's saved state objects, their wiring, their save sections and their dump.
 #include "world/WorldState.h"
+
+#include "data/LD_Map.h"
+#include "state/LGD_PartyInfo.h"
+#include "state/LGD_Unit.h"
 
 namespace lumina {
 
 namespace {
+constexpr int kHeroSection = 104;
+constexpr int kFirstVehicleSection = 105;
 constexpr int kMapStateSection = 111;
-}
+}  // namespace
 
-TLcfgWorldState::TLcfgWorldState() { GameMap = &map_; }
+TLcfgWorldState::TLcfgWorldState()
+{
+    hero_.SetMap(&map_);
+    hero_.SetVehicles(vehicles_);
+    for (TLcfgShip* v : vehicles_) {
+        v->SetMap(&map_);
+        v->SetHero(&hero_);
+    }
+    map_.SetHero(&hero_);
+    map_.SetVehicles({&boat_, &ship_, &airship_});
+    GameMap = &map_;
+    BattlerServices.InVehicle = [this] { return hero_.InVehicle; };
+    if (PartyInfo) PartyInfo->RefreshHero = [this] { hero_.RefreshGraphic(); };
+}
 
 TLcfgWorldState::~TLcfgWorldState()
 {
+    if (PartyInfo) PartyInfo->RefreshHero = nullptr;
+    BattlerServices.InVehicle = nullptr;
     if (GameMap == &map_) GameMap = nullptr;
 }
 
-void TLcfgWorldState::Reset() { map_.Clear(); }
+void TLcfgWorldState::Reset()
+{
+    hero_.Clear();
+    for (TLcfgShip* v : vehicles_) v->Clear();
+    map_.Clear();
+}
 
 TCatalogBaseItem* TLcfgWorldState::Section(int section)
 {
-    return section == kMapStateSection ? &map_ : nullptr;
+    if (section == kHeroSection) return &hero_;
+    if (section >= kFirstVehicleSection && section < kFirstVehicleSection + kVehicleKinds)
+        return vehicles_[static_cast<size_t>(section - kFirstVehicleSection)];
+    if (section == kMapStateSection) return &map_;
+    return nullptr;
+}
+
+void TLcfgWorldState::WriteDump(TJsonWriter& j) const
+{
+    j.Key("map").BeginObject();
+    j.Key("id").Value(hero_.MapID);
+    j.Key("camera_x").Value(map_.CameraX());
+    j.Key("camera_y").Value(map_.CameraY());
+    const int32_t chipSet = map_.ChipSetOverride != 0 ? map_.ChipSetOverride : CurrentMap ? CurrentMap->ChipSetID : 0;
+    j.Key("chipset").Value(chipSet);
+    hero_.WriteDump(j);
+    j.Key("vehicles").BeginArray();
+    for (const TLcfgShip* v : vehicles_) {
+        j.BeginObject();
+        v->WriteDump(j);
+        j.EndObject();
+    }
+    j.EndArray();
+    j.EndObject();
 }
 
 }  // namespace lumina

@@ -331,7 +331,7 @@ TEST(WorldState, TheGameStateResetsTheMapStateAndServesItsSection)
     EXPECT_EQ(GameMap->EncounterStepsOverride, -1);
     EXPECT_EQ(GameMap->LowerSubstitution[1], 1);
     EXPECT_EQ(save.World()->Section(111), &world.Map());
-    EXPECT_EQ(save.World()->Section(104), nullptr);
+    EXPECT_EQ(save.World()->Section(104), &world.Hero());
 }
 
 }  // namespace
