@@ -2,6 +2,7 @@
 #include "app/GameMain.h"
 
 #include "app/GameCheck.h"
+#include "app/LS_Field.h"
 
 #include "data/LD_Battle.h"
 #include "data/LD_Ground.h"
@@ -193,6 +194,7 @@ void TFormLcfGameMain::FormShow()
     gameState_ = std::make_unique<TLcfgSaveData>();
     gameState_->AttachWorld(std::make_unique<TLcfgWorldState>());
     gameState_->ResetGameState();
+    SetScene(kSceneField, std::make_unique<TLcfFieldScene>());
 }
 
 TLcfScene* TFormLcfGameMain::Scene(int number)
@@ -239,12 +241,18 @@ void TFormLcfGameMain::DuvizaDrawMain()
         input_->Update();
         if (TLcfScene* s = Scene(scene)) s->Update();
         if (GameSystem->Scene != scene) continue;
-        if (draw.GetLag() < draw.MaxLag() / 2) {
+        if (draw.GetLag() < draw.MaxLag() / 2 || ForcesDraw(scene)) {
             if (TLcfScene* s = Scene(scene)) s->Draw();
             draw.Present();
         }
         draw.WaitFrame();
     }
+}
+
+bool TFormLcfGameMain::ForcesDraw(int scene)
+{
+    const auto* field = scene == kSceneField ? dynamic_cast<const TLcfFieldScene*>(Scene(scene)) : nullptr;
+    return field && field->ForceDraw;
 }
 
 void TFormLcfGameMain::ResetGame()

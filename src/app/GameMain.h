@@ -67,6 +67,8 @@ public:
     void AddDumpPart(TStateDumpPart part);
 
 private:
+    // The field asks for this frame to be drawn even when the loop is late.
+    bool ForcesDraw(int scene);
     void OnFrameWaited(int64_t frame);
     void OnPump(int64_t upcomingFrame);
     void WriteOutputs(int64_t frame);
