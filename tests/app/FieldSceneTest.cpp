@@ -22,7 +22,7 @@
 #include "support/pictures/PictureBuilder.h"
 #include "support/process/GameFolders.h"
 #include "support/system/SystemGraphicBuilder.h"
-#include "support/world/GridMap.h"
+#include "support/world/MapDoubles.h"
 #include "windows/GameWindows.h"
 #include "world/WorldState.h"
 
@@ -40,7 +40,7 @@ namespace {
 using test::TRouteCharacter;
 
 // The hero: a character that the scene moves, with a log of what it was asked.
-class TTestHero : public TFieldHero, public TMapHero {
+class TTestHero : public test::TRouteHero, public TFieldHero {
 public:
     TLcfgCharacter& Character() override { return Body; }
     void MoveTo(int32_t mapId, int32_t x, int32_t y) override
@@ -56,35 +56,19 @@ public:
         Body.Facing = static_cast<uint8_t>(facing);
     }
     void Refresh() override { Log.push_back("refresh"); }
-    void TakeLeaderGraphic() override {}
-    void ResetPan() override {}
-    int PanOffsetX() const override { return 2304; }
-    int PanOffsetY() const override { return 1792; }
 
-    TRouteCharacter Body;
     bool IsLeaving = false;
     std::vector<std::string> Log;
 };
 
 // The map's events; the parallel common events run a callback.
-class TTestEvents : public TMapEventList, public TFieldEvents {
+class TTestEvents : public test::TRouteEventList, public TFieldEvents {
 public:
-    void Clear() override { List.clear(); }
-    void Add(int32_t id) override { List.push_back(std::make_unique<TRouteCharacter>(id)); }
-    int Count() const override { return static_cast<int>(List.size()); }
-    TLcfgCharacter& At(int index) override { return *List[static_cast<size_t>(index)]; }
-    int Trigger(int) const override { return 5; }
-    void Start(int, bool) override {}
-    bool AnyStartPending() const override { return false; }
-    void RefreshAll() override {}
-    void LoadFromStream(TStream&) override {}
-    void SaveToStream(TStream&) const override {}
     void RunParallelCommonEvents() override
     {
         ++Parallels;
         if (OnParallel) OnParallel();
     }
-    std::vector<std::unique_ptr<TRouteCharacter>> List;
     int Parallels = 0;
     std::function<void()> OnParallel;
 };
