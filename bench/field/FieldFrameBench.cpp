@@ -17,9 +17,10 @@
 #include "support/world/MapDoubles.h"
 #include "world/WorldState.h"
 
+#include "support/process/ThreadTime.h"
+
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -110,24 +111,17 @@ public:
     TLcfFieldScene scene;
 };
 
-int64_t ThreadNanoseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
-
 void BM_FieldFrame(benchmark::State& state)
 {
     TFieldWorld field;
     for (int i = 0; i < 60; ++i) field.Frame();  // everyone under way
     int64_t spent = 0, frames = 0;
     for (auto _ : state) {
-        const int64_t t0 = ThreadNanoseconds();
+        const int64_t t0 = test::ThreadNanoseconds();
         field.Frame();
         benchmark::DoNotOptimize(field.display.Board().Pixels().data());
         benchmark::ClobberMemory();
-        spent += ThreadNanoseconds() - t0;
+        spent += test::ThreadNanoseconds() - t0;
         ++frames;
     }
     const double us = static_cast<double>(spent) / 1000.0 / static_cast<double>(std::max<int64_t>(1, frames));
