@@ -14,6 +14,7 @@
 #include "graphics/DuvizaFont.h"
 #include "graphics/GR_System.h"
 #include "input/MultiInput.h"
+#include "platform/Process.h"
 #include "platform/Random.h"
 #include "state/SaveData.h"
 #include "support/audio/WavWriter.h"
@@ -358,6 +359,107 @@ TEST_F(FieldScene, OneUpdateRunsItsStepsInOrder)
     EXPECT_EQ(Frames([&] { scene.Update(); }), 10);
     EXPECT_FALSE(scene.Started);
     EXPECT_EQ(display.Board().Brightness, 0);
+}
+
+TEST_F(FieldScene, F9OpensTheDebugSceneOnlyInTestPlay)
+{
+    TPlatformEvent f9;
+    f9.Kind = TEventKind::KeyDown;
+    f9.Scancode = SDL_SCANCODE_F9;
+    display.Draw().PushEvent(f9);
+    display.Draw().PumpMessages();
+    scene.Started = true;
+    for (const bool testPlay : {false, true}) {
+        Process().TestPlayMode = testPlay;
+        GameSystem->Scene = kSceneField;
+        scene.Update();
+        EXPECT_EQ(GameSystem->Scene, testPlay ? kSceneDebug : kSceneField) << testPlay;
+    }
+}
+
+TEST_F(FieldScene, TheZoomFocusesOnTheHeroOnlyOnTheField)
+{
+    map().SetCameraX(0);
+    map().SetCameraY(0);
+    GameSystem->Scene = kSceneField;
+    EXPECT_EQ(ZoomFocus(), (TPoint{12 * 16 + 8, 9 * 16 + 16}));
+    GameSystem->Scene = kSceneMenu;
+    EXPECT_EQ(ZoomFocus(), (TPoint{160, 120}));
+}
+
+// A message window showing "Hi" with the test system graphic.
+class FieldMessage : public FieldScene {
+protected:
+    FieldMessage()
+    {
+        FillSystemGraphic(graphic);
+        SystemGraphic = &graphic;
+        MessageWindow = &window;
+        GameSystem->Scene = kSceneField;
+        window.OpenMessage();
+        window.AddLine("Hi");
+        for (int i = 0; i < 10; ++i) window.Update();
+        scene.Started = true;
+    }
+    ~FieldMessage() override
+    {
+        MessageWindow = nullptr;
+        SystemGraphic = nullptr;
+    }
+    TLcfSystemGraphic graphic{SharedFont(932)};
+    TLcfMessageWindow window;
+};
+
+TEST_F(FieldMessage, AClosingWindowForcesTheDrawAtItsSeventhStepAndOpensAnewNextTime)
+{
+    ASSERT_TRUE(window.KeepOpen);
+    scene.Update();
+    EXPECT_TRUE(window.KeepOpen);  // open: the next message would reuse it
+    window.Close();
+    std::vector<int> forced;
+    for (int frame = 1; frame <= 8; ++frame) {
+        scene.Update();
+        EXPECT_FALSE(window.KeepOpen);
+        if (scene.ForceDraw) forced.push_back(frame);
+        scene.Draw();
+        EXPECT_FALSE(scene.ForceDraw);  // drawing uses it up
+    }
+    EXPECT_EQ(forced, (std::vector<int>{6}));  // closing steps 2, 3, … : step 7 after the sixth update
+    EXPECT_FALSE(window.IsShowing());
+}
+
+TEST_F(FieldMessage, TimersGoToTheBottomWhileTheMessageIsAtTheTop)
+{
+    std::vector<uint16_t> withoutTimers;
+    // Whether the 40 × 16 area at (x, y) differs from the picture without timers.
+    const auto inked = [&](int x, int y) {
+        for (int dy = 0; dy < 16; ++dy)
+            for (int dx = 0; dx < 40; ++dx)
+                if (display.Board().ScanLine(y + dy)[x + dx] != withoutTimers[static_cast<size_t>((y + dy) * 320 + x + dx)])
+                    return true;
+        return false;
+    };
+    const struct {
+        int Position;
+        int WantY;
+    } cases[] = {{0, 220}, {2, 4}};
+    for (const auto& c : cases) {
+        window.Position = c.Position;
+        window.Y = 80 * c.Position;
+        PartyInfo->StopTimer(0);
+        PartyInfo->StopTimer(1);
+        scene.Draw();
+        const auto pixels = display.Board().Pixels();
+        withoutTimers.assign(pixels.begin(), pixels.end());
+        for (int which = 0; which < 2; ++which) {
+            PartyInfo->SetTimer(which, 75);
+            PartyInfo->StartTimer(which, true, false);
+        }
+        scene.Draw();
+        EXPECT_TRUE(inked(4, c.WantY)) << c.Position;
+        EXPECT_TRUE(inked(276, c.WantY)) << c.Position;
+        EXPECT_FALSE(inked(4, 224 - c.WantY)) << c.Position;
+    }
 }
 
 // A party whose only member is knocked out (a state that forbids acting).
