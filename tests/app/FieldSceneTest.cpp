@@ -539,7 +539,13 @@ protected:
 TEST_F(Inn, EndlessInnMusicRestsSixHundredFrames)
 {
     InnMusic("Endless", 2.0);
+    PartyInfo->AddMember(1);
+    TLcfgPlayerItem& actor = saveData.Players().ByID(1);
+    actor.HP = actor.SP = 0;
     EXPECT_EQ(Frames([&] { scene.RestAtInn(); }), 34 + 600 + 34);
+    EXPECT_GT(actor.HP, 0);
+    EXPECT_EQ(actor.HP, actor.MaxHP());
+    EXPECT_EQ(actor.SP, actor.MaxSP());
     EXPECT_EQ(display.Board().Brightness, 100);
     EXPECT_EQ(hero.Log.front(), "pose");
 }
