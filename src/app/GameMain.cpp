@@ -249,9 +249,11 @@ void TFormLcfGameMain::DuvizaDrawMain()
     }
 }
 
+TLcfFieldScene* TFormLcfGameMain::FieldScene() { return dynamic_cast<TLcfFieldScene*>(Scene(kSceneField)); }
+
 bool TFormLcfGameMain::ForcesDraw(int scene)
 {
-    const auto* field = scene == kSceneField ? dynamic_cast<const TLcfFieldScene*>(Scene(scene)) : nullptr;
+    const TLcfFieldScene* field = scene == kSceneField ? FieldScene() : nullptr;
     return field && field->ForceDraw;
 }
 

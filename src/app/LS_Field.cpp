@@ -107,8 +107,11 @@ void TLcfFieldScene::Reset()
 
 TPoint TLcfFieldScene::HeroFocus() const
 {
-    if (!Links.Hero) return TPoint{kScreenWidth / 2, kScreenHeight / 2};
-    const TLcfgCharacter& hero = Links.Hero->Character();
+    const TLcfgCharacter* found = Links.Hero          ? &Links.Hero->Character()
+                                  : GameMap && GameMap->Hero() ? &GameMap->Hero()->Character()
+                                                               : nullptr;
+    if (!found) return TPoint{kScreenWidth / 2, kScreenHeight / 2};
+    const TLcfgCharacter& hero = *found;
     return TPoint{hero.ScreenX(), hero.ScreenY()};
 }
 

@@ -587,6 +587,23 @@ TEST_F(FieldPicture, LayerOrderGolden)
     EXPECT_EQ(screen.PanoramaTiles, 0);  // every tile of the test set's lower chips is opaque
 }
 
+TEST_F(FieldPicture, ThePanoramaShowsOnlyBehindTilesWithHoles)
+{
+    file.LowerLayer.SetTile(12, 9, 5005);  // a chip with holes
+    file.LowerLayer.SetTile(13, 9, 5143);  // an empty chip
+    file.LowerLayer.SetTile(14, 9, 5004);  // opaque
+    map().SetCameraX(0);
+    map().SetCameraY(0);
+    scene.Draw();
+    EXPECT_EQ(screen.PanoramaTiles, 2);
+    // Off a small map nothing is asked for.
+    Resize(4, 3);
+    file.LowerLayer.SetTile(0, 0, 5005);
+    screen.PanoramaTiles = 0;
+    scene.Draw();
+    EXPECT_EQ(screen.PanoramaTiles, 1);
+}
+
 TEST_F(FieldPicture, CameraAtAMapEdgeGolden)
 {
     // A map narrower and lower than the screen: the camera stops at its (negative) limit and the cells
