@@ -604,6 +604,17 @@ TEST_F(FieldPicture, ThePanoramaShowsOnlyBehindTilesWithHoles)
     EXPECT_EQ(screen.PanoramaTiles, 1);
 }
 
+TEST_F(FieldPicture, ASmallLoopingMapCoversTheScreen)
+{
+    Resize(4, 3, stBoth);
+    file.LowerLayer.WrapH = file.LowerLayer.WrapV = file.UpperLayer.WrapH = file.UpperLayer.WrapV = true;
+    map().SetCameraX(-40);
+    map().SetCameraY(1000);
+    scene.Draw();
+    const auto pixels = display.Board().Pixels();
+    EXPECT_EQ(std::ranges::count(pixels, uint16_t{0}), 0);
+}
+
 TEST_F(FieldPicture, CameraAtAMapEdgeGolden)
 {
     // A map narrower and lower than the screen: the camera stops at its (negative) limit and the cells
