@@ -3,10 +3,13 @@
 
 #include "app/GameCheck.h"
 #include "app/LS_Field.h"
+#include "app/LS_GameOver.h"
+#include "app/LS_Title.h"
 
 #include "data/LD_Battle.h"
 #include "data/LD_Ground.h"
 #include "data/LD_MonGroup.h"
+#include "graphics/GR_System.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileIndex.h"
 #include "platform/IniFile.h"
@@ -17,6 +20,7 @@
 #include "platform/Process.h"
 #include "platform/Random.h"
 #include "platform/TextCodec.h"
+#include "windows/GameWindows.h"
 #include "world/WorldState.h"
 
 #include <chrono>
@@ -143,6 +147,8 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
 TFormLcfGameMain::~TFormLcfGameMain()
 {
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) it->reset();
+    WindowHooks.PlayCursorSound = nullptr;
+    if (gameState_ && SystemGraphic == gameState_->System().SystemGraphic.get()) SystemGraphic = nullptr;
     gameState_.reset();
     database_.reset();
     if (CurrentMap == currentMap_.get()) CurrentMap = nullptr;
@@ -194,7 +200,29 @@ void TFormLcfGameMain::FormShow()
     gameState_ = std::make_unique<TLcfgSaveData>();
     gameState_->AttachWorld(std::make_unique<TLcfgWorldState>());
     gameState_->ResetGameState();
+    // Windows draw with the game's system graphic and sound the game's cursor sound.
+    SystemGraphic = gameState_->System().SystemGraphic.get();
+    WindowHooks.PlayCursorSound = [] {
+        if (GameSystem) GameSystem->PlaySound(ssCursor);
+    };
+
     SetScene(kSceneField, std::make_unique<TLcfFieldScene>());
+    // A new game moves the party to its start through the field's teleport.
+    gameState_->TransferToStart = [this](int32_t mapId, int32_t x, int32_t y) {
+        if (TLcfFieldScene* field = FieldScene()) {
+            field->ScheduleTeleport(mapId, x, y, 0);
+            field->PerformTeleport();
+        }
+    };
+    auto title = std::make_unique<TLcfTitleScene>();
+    title->Hooks.FadeInField = [this](double step) {
+        if (TLcfScene* field = Scene(kSceneField)) field->FadeIn(step);
+    };
+    SetScene(kSceneTitle, std::move(title));
+    SetScene(kSceneGameOver, std::make_unique<TLcfGameOverScene>());
+    AddDumpPart([this](TJsonWriter& j) {
+        if (auto* title = dynamic_cast<TLcfTitleScene*>(Scene(kSceneTitle))) title->WriteDump(j);
+    });
 }
 
 TLcfScene* TFormLcfGameMain::Scene(int number)

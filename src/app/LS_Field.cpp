@@ -261,7 +261,8 @@ void TLcfFieldScene::CheckGameOver()
 void TLcfFieldScene::DrawTiles(TDuvizaBoard& board, bool aboveCharacters)
 {
     TLcfChipSetGraphic* tiles = GameMap ? GameMap->TileSetGraphic() : nullptr;
-    if (!tiles) return;
+    // Before the first map is entered there is no tile set and nothing to draw.
+    if (!tiles || !tiles->ChipSet()) return;
     const TLcfChipSetItem& flags = GameMap->ChipSetRecord();
     const TPoint shake = Links.Screen ? Links.Screen->Shake() : TPoint{};
     const TTileScroll sx = FieldTileScroll(int64_t{GameMap->CameraX()} - 16 * int64_t{shake.X});

@@ -2,6 +2,9 @@
 #include "state/SaveData.h"
 
 #include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+
+#include <stdexcept>
 
 namespace lumina {
 
@@ -50,6 +53,14 @@ void TLcfgSaveData::ResetGameState()
     teleports_->Clear();
     monsters_->Clear();
     if (world_) world_->Reset();
+}
+
+void TLcfgSaveData::StartNewGame()
+{
+    ResetGameState();
+    const TLcfMapStartPosition* start = MapTree ? &MapTree->StartPositions : nullptr;
+    if (!start || start->StartMapID(0) == 0) throw std::runtime_error(kNoPartyStart);
+    if (TransferToStart) TransferToStart(start->StartMapID(0), start->StartX(0), start->StartY(0));
 }
 
 }  // namespace lumina

@@ -7,9 +7,14 @@
 #include "state/LGD_System.h"
 #include "state/LGD_Teleport.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace lumina {
+
+// Raised by StartNewGame when the map tree sets no start position for the party.
+inline constexpr char kNoPartyStart[] = "Devi creare la posizione iniziale del Party.";
 
 // The state objects of the map world (hero, vehicles, map state), which live above this layer: the
 // owner of the save data creates them and attaches them here, so that a new game resets them too and
@@ -33,6 +38,13 @@ public:
 
     // Every state object back to a new game's state.
     void ResetGameState();
+    // A new game: ResetGameState, then the party is taken to its start position through
+    // TransferToStart. Raises kNoPartyStart when the map tree has no start map for the party.
+    void StartNewGame();
+
+    // Takes the party to a map and tile and enters that map: the field scene's teleport, wired by the
+    // owner of the field. While it is unset there is no field to enter and nothing moves.
+    std::function<void(int32_t mapId, int32_t x, int32_t y)> TransferToStart;
 
     TLcfgSystem& System() { return *system_; }
     TLcfgPlayer& Players() { return *players_; }

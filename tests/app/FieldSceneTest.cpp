@@ -615,6 +615,20 @@ TEST_F(FieldPicture, ASmallLoopingMapCoversTheScreen)
     EXPECT_EQ(std::ranges::count(pixels, uint16_t{0}), 0);
 }
 
+TEST(FieldBeforeAMap, DrawsBlackWithoutATileSet)
+{
+    test::TTestDisplay display;
+    TLcfMap file;  // no tile set selected yet, as before the first map is entered
+    CurrentMap = &file;
+    TLcfgWorldState world;
+    TLcfFieldScene scene;
+    display.Board().Brightness = 100;
+    display.Board().FillRect(Bounds(0, 0, 320, 240), 0xFFFFFF);
+    scene.Draw();
+    EXPECT_EQ(std::ranges::count(display.Board().Pixels(), uint16_t{0}), 320 * 240);
+    CurrentMap = nullptr;
+}
+
 TEST_F(FieldPicture, CameraAtAMapEdgeGolden)
 {
     // A map narrower and lower than the screen: the camera stops at its (negative) limit and the cells

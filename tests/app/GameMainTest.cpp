@@ -99,6 +99,7 @@ constexpr uint16_t kWhite = 0xFFFF;
 TEST_F(MainLoop, ResetSequenceThenTitleSceneNumber)
 {
     Start("", 60);
+    Add(6, 0xFFFFFF);  // a title that never waits on its own, so that only the loop counts frames
     EXPECT_EQ(form->Run(), 0);
     ASSERT_EQ(frames_.size(), 60u);
     EXPECT_EQ(At(20).scene, 0);  // 20 frames of black before the title

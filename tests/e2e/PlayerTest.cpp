@@ -3,6 +3,7 @@
 #include "support/data/DatabaseBuilder.h"
 #include "support/process/Subprocess.h"
 #include "support/process/TempDir.h"
+#include "support/title/TitleFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -46,10 +47,12 @@ protected:
 
 TEST_F(Player, HeadlessRunReportsFramesAndScene)
 {
-    const auto r = Run({"--headless", "--frames", "60", "--dump-state", out.File("s.json"), FullGame()});
+    // The title's set-up (logo, fade-in) runs inside the loop's first iteration; then the loop counts.
+    const int frame = test::TitleSetUpEnd({}) + 40;
+    const auto r = Run({"--headless", "--frames", std::to_string(frame), "--dump-state", out.File("s.json"), FullGame()});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     const std::string dump = test::ReadText(out.File("s.json"));
-    EXPECT_NE(dump.find("\"frame\":60,"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"frame\":" + std::to_string(frame) + ","), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"frame_count\":40,"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"scene\":6,"), std::string::npos) << dump;
 }
@@ -201,17 +204,20 @@ TEST_F(Player, WithoutADisplayTheWindowFailsWithinSeconds)
 TEST_F(Player, FrameDumpsAndOutputsTheRunDidNotReach)
 {
     const std::string dir = FullGame();
-    const auto r = Run({"--headless", "--frames", "40", "--dump-state", "25:" + out.File("a.json"), "--dump-state",
-                        "30:" + out.File("b.json"), "--dump-state", out.File("end.json"), "--screenshot",
-                        "50:" + out.File("late.png"), "--dump-state", "60:" + out.File("late.json"), dir});
+    // Frames counted from the end of the title's set-up, after which the loop's frame counter advances.
+    const int e = test::TitleSetUpEnd({});
+    const auto f = [e](int n) { return std::to_string(e + n); };
+    const auto r = Run({"--headless", "--frames", f(20), "--dump-state", f(5) + ":" + out.File("a.json"), "--dump-state",
+                        f(10) + ":" + out.File("b.json"), "--dump-state", out.File("end.json"), "--screenshot",
+                        f(30) + ":" + out.File("late.png"), "--dump-state", f(40) + ":" + out.File("late.json"), dir});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
-    EXPECT_NE(test::ReadText(out.File("a.json")).find("{\"frame\":25,\"frame_count\":5,"), std::string::npos);
-    EXPECT_NE(test::ReadText(out.File("b.json")).find("{\"frame\":30,\"frame_count\":10,"), std::string::npos);
-    EXPECT_NE(test::ReadText(out.File("end.json")).find("{\"frame\":40,"), std::string::npos);
+    EXPECT_NE(test::ReadText(out.File("a.json")).find("{\"frame\":" + f(5) + ",\"frame_count\":5,"), std::string::npos);
+    EXPECT_NE(test::ReadText(out.File("b.json")).find("{\"frame\":" + f(10) + ",\"frame_count\":10,"), std::string::npos);
+    EXPECT_NE(test::ReadText(out.File("end.json")).find("{\"frame\":" + f(20) + ","), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(out.File("late.png")));
-    EXPECT_EQ(r.Err, "lumina: --screenshot 50:" + out.File("late.png") + " was not written: the run ended at frame 40\n" +
-                         "lumina: --dump-state 60:" + out.File("late.json") +
-                         " was not written: the run ended at frame 40\n");
+    EXPECT_EQ(r.Err, "lumina: --screenshot " + f(30) + ":" + out.File("late.png") + " was not written: the run ended at frame " +
+                         f(20) + "\n" + "lumina: --dump-state " + f(40) + ":" + out.File("late.json") +
+                         " was not written: the run ended at frame " + f(20) + "\n");
 }
 
 TEST_F(Player, ASettingsFolderThatCannotBeMadeIsReportedOnce)

@@ -43,6 +43,22 @@ void BulkScript(TLcfEventScriptList& script, int lines, int seed)
     if (lines > 0) script.Add(0, 0, "");
 }
 
+void AddMoves(TLcfMoveRoute& route, std::initializer_list<int32_t> codes, int times)
+{
+    for (int32_t code : codes)
+        for (int i = 0; i < times; ++i) {
+            TLcfMoveRouteItem& command = route.Commands.emplace_back();
+            command.Code = code;
+        }
+}
+
+void AddSwitchMove(TLcfMoveRoute& route, int32_t code, int32_t switchId)
+{
+    TLcfMoveRouteItem& command = route.Commands.emplace_back();
+    command.Code = code;
+    command.SwitchID = switchId;
+}
+
 void SampleRoute(TLcfMoveRoute& route)
 {
     route.Commands.clear();

@@ -41,24 +41,13 @@ void StartSheet(TDuvizaSheet& sheet, int width, int height)
 
 void Put(TDuvizaSheet& sheet, int x, int y, uint8_t index) { sheet.ScanLine(y)[x] = index; }
 
-// A character of the digit font doubled to 6 × 10 at (x + 1, y + 3) of an 8 × 16 cell, with an outline.
+// A character of the digit font in an 8 × 16 cell at (x, y).
 void PaintDigit(TDuvizaSheet& sheet, int x, int y, int glyph, uint8_t fill, uint8_t outline)
 {
-    const auto on = [&](int cx, int cy) {
-        if (cx < 0 || cx >= 6 || cy < 0 || cy >= 10) return false;
-        return (kDigitFont[static_cast<size_t>(glyph)][static_cast<size_t>(cy / 2)] >> (2 - cx / 2) & 1) != 0;
-    };
-    for (int cy = -1; cy <= 10; ++cy)
-        for (int cx = -1; cx <= 6; ++cx) {
-            const int px = x + 1 + cx, py = y + 3 + cy;
-            if (on(cx, cy)) {
-                Put(sheet, px, py, fill);
-                continue;
-            }
-            bool near = false;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) near = near || on(cx + dx, cy + dy);
-            if (near) Put(sheet, px, py, outline);
+    for (int cy = 0; cy < 16; ++cy)
+        for (int cx = 0; cx < 8; ++cx) {
+            const int look = DigitCellPixel(glyph, cx, cy);
+            if (look != 0) Put(sheet, x + cx, y + cy, look == 2 ? fill : outline);
         }
 }
 
@@ -68,6 +57,20 @@ int EdgeDistance(int x, int y, int size) { return std::min({x, y, size - 1 - x, 
 bool IsCellCorner(int x, int y, int size) { return (x == 0 || x == size - 1) && (y == 0 || y == size - 1); }
 
 }  // namespace
+
+int DigitCellPixel(int glyph, int cx, int cy)
+{
+    const auto on = [&](int gx, int gy) {
+        if (gx < 0 || gx >= 6 || gy < 0 || gy >= 10) return false;
+        return (kDigitFont[static_cast<size_t>(glyph)][static_cast<size_t>(gy / 2)] >> (2 - gx / 2) & 1) != 0;
+    };
+    const int gx = cx - 1, gy = cy - 3;
+    if (on(gx, gy)) return 2;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (on(gx + dx, gy + dy)) return 1;
+    return 0;
+}
 
 TPaletteEntry BuilderTextColor(int color, int shade)
 {

@@ -48,6 +48,10 @@ inline constexpr uint8_t GaugeFirst = 20;    // gauge type t: 20 + 8t cap and ed
                                              // 22–25 + 8t partial fill, 26 + 8t full fill
 }  // namespace System2Index
 
+// The timer digits' look: pixel (cx, cy) of an 8 × 16 cell of digit `glyph` (0–9, 10 the colon) is 0 empty,
+// 1 outline or 2 digit: a 3 × 5 font doubled to 6 × 10 at (1, 3), outlined all round.
+int DigitCellPixel(int glyph, int cx, int cy);
+
 // The 160 × 80 system sheet.
 void BuildSystemSheet(TDuvizaSheet& sheet);
 // The 80 × 96 second system sheet.
