@@ -5,10 +5,10 @@
 #include "graphics/GR_CharSet.h"
 #include "support/pictures/PictureBuilder.h"
 #include "support/process/GameFolders.h"
+#include "support/process/ThreadTime.h"
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -139,14 +139,6 @@ void BM_ScreenSheet(benchmark::State& state)
 }
 BENCHMARK(BM_ScreenSheet)->Unit(benchmark::kMicrosecond);
 
-// The processor time of this thread in nanoseconds: other programs on a shared machine do not count.
-int64_t ThreadNanoseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
-
 // Both in alternation; "ratio" is the characters' processor time over the screen sheet's.
 void BM_CharactersOverScreenSheet(benchmark::State& state)
 {
@@ -156,15 +148,15 @@ void BM_CharactersOverScreenSheet(benchmark::State& state)
     TDuvizaBoard board(W, H);
     int64_t characters = 0, sheet = 0;
     for (auto _ : state) {
-        const int64_t t0 = ThreadNanoseconds();
+        const int64_t t0 = test::ThreadNanoseconds();
         field.Draw(board, placements);
         benchmark::DoNotOptimize(board.Pixels().data());
         benchmark::ClobberMemory();
-        const int64_t t1 = ThreadNanoseconds();
+        const int64_t t1 = test::ThreadNanoseconds();
         reference.Draw(board);
         benchmark::DoNotOptimize(board.Pixels().data());
         benchmark::ClobberMemory();
-        const int64_t t2 = ThreadNanoseconds();
+        const int64_t t2 = test::ThreadNanoseconds();
         characters += t1 - t0;
         sheet += t2 - t1;
     }

@@ -2,6 +2,7 @@
 #include "app/GameMain.h"
 
 #include "app/GameCheck.h"
+#include "app/LS_Field.h"
 #include "app/LS_GameOver.h"
 #include "app/LS_Title.h"
 
@@ -215,6 +216,14 @@ void TFormLcfGameMain::FormShow()
         if (GameSystem) GameSystem->PlaySound(ssCursor);
     };
 
+    SetScene(kSceneField, std::make_unique<TLcfFieldScene>());
+    // A new game moves the party to its start through the field's teleport.
+    gameState_->TransferToStart = [this](int32_t mapId, int32_t x, int32_t y) {
+        if (TLcfFieldScene* field = FieldScene()) {
+            field->ScheduleTeleport(mapId, x, y, 0);
+            field->PerformTeleport();
+        }
+    };
     auto title = std::make_unique<TLcfTitleScene>();
     title->Hooks.FadeInField = [this](double step) {
         if (TLcfScene* field = Scene(kSceneField)) field->FadeIn(step);
@@ -270,12 +279,20 @@ void TFormLcfGameMain::DuvizaDrawMain()
         input_->Update();
         if (TLcfScene* s = Scene(scene)) s->Update();
         if (GameSystem->Scene != scene) continue;
-        if (draw.GetLag() < draw.MaxLag() / 2) {
+        if (draw.GetLag() < draw.MaxLag() / 2 || ForcesDraw(scene)) {
             if (TLcfScene* s = Scene(scene)) s->Draw();
             draw.Present();
         }
         draw.WaitFrame();
     }
+}
+
+TLcfFieldScene* TFormLcfGameMain::FieldScene() { return dynamic_cast<TLcfFieldScene*>(Scene(kSceneField)); }
+
+bool TFormLcfGameMain::ForcesDraw(int scene)
+{
+    const TLcfFieldScene* field = scene == kSceneField ? FieldScene() : nullptr;
+    return field && field->ForceDraw;
 }
 
 void TFormLcfGameMain::ResetGame()

@@ -22,6 +22,8 @@
 
 namespace lumina {
 
+class TLcfFieldScene;
+
 // The numbers of a battle test, converted from keywords 4 to 7.
 struct TBattleTestSetup {
     int TroopID = 0;
@@ -58,6 +60,8 @@ public:
     // Scenes join as they are built; a missing scene's number runs no update and no drawing.
     void SetScene(int number, std::unique_ptr<TLcfScene> scene);
     const TBattleTestSetup& BattleTest() const { return battleTest_; }
+    // The field scene (scene 0), where its collaborators are wired; null when another scene took its place.
+    TLcfFieldScene* FieldScene();
 
     // The run-time state as JSON: frame, frame counter and scene, then every registered part in order.
     std::string StateJson();
@@ -67,6 +71,8 @@ public:
     void AddDumpPart(TStateDumpPart part);
 
 private:
+    // The field asks for this frame to be drawn even when the loop is late.
+    bool ForcesDraw(int scene);
     void OnFrameWaited(int64_t frame);
     void OnPump(int64_t upcomingFrame);
     void WriteOutputs(int64_t frame);
