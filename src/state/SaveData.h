@@ -19,9 +19,9 @@ public:
     virtual ~TWorldState() = default;
     // Back to a new game's state.
     virtual void Reset() = 0;
-    // The state object saved in save section `section` (104-107 hero and vehicles, 111 map state);
-    // null for any other section.
-    virtual TCatalogBaseItem* Section(int section) = 0;
+    // The state object saved in save section `section` (104-107 hero and vehicles, 111 map state, 114
+    // common-event states); null for any other section.
+    virtual TCatalogObject* Section(int section) = 0;
 };
 
 class TLcfgSaveData {

@@ -2,11 +2,14 @@
 #pragma once
 
 #include "state/SaveData.h"
+#include "world/LGD_CmnEvent.h"
+#include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 
 namespace lumina {
 
-// Owns the map state and makes it the global GameMap while it lives.
+// Owns the map state with its run-time events and the common-event states, and makes the map state
+// the global GameMap while it lives.
 class TLcfgWorldState : public TWorldState {
 public:
     TLcfgWorldState();
@@ -14,13 +17,21 @@ public:
     TLcfgWorldState(const TLcfgWorldState&) = delete;
     TLcfgWorldState& operator=(const TLcfgWorldState&) = delete;
 
+    // The map state, then the common-event states (their save sections' order).
     void Reset() override;
-    TCatalogBaseItem* Section(int section) override;
+    TCatalogObject* Section(int section) override;
 
     TLcfgMap& Map() { return map_; }
+    TLcfgEvent& Events() { return events_; }
+    TLcfgCommonEvent& CommonEvents() { return commonEvents_; }
+    // The maker of the interpreters of parallel map events and common events.
+    void SetRunnerFactory(const TScriptRunnerFactory& factory);
 
 private:
     TLcfgMap map_;
+    TLcfgEvent events_;
+    TLcfgMapEvents eventList_{events_};
+    TLcfgCommonEvent commonEvents_;
 };
 
 }  // namespace lumina

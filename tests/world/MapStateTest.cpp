@@ -18,16 +18,8 @@ namespace lumina {
 namespace {
 
 using test::TRouteCharacter;
+using test::TTestHero;
 
-class TTestHero : public TMapHero {
-public:
-    TLcfgCharacter& Character() override { return Body; }
-    void TakeLeaderGraphic() override {}
-    void ResetPan() override {}
-    int PanOffsetX() const override { return 2304; }
-    int PanOffsetY() const override { return 1792; }
-    TRouteCharacter Body;
-};
 
 class TTestEvents : public TMapEventList {
 public:
