@@ -13,11 +13,13 @@ TLcfgWorldState::TLcfgWorldState()
     GameMap = &map_;
     events_.SetWorld(&map_);
     map_.SetEventList(&eventList_);
+    map_.CommonEventAutoStart = [this] { return commonEvents_.FirstAutoStart() != nullptr; };
 }
 
 TLcfgWorldState::~TLcfgWorldState()
 {
     map_.SetEventList(nullptr);
+    map_.CommonEventAutoStart = nullptr;
     if (GameMap == &map_) GameMap = nullptr;
 }
 

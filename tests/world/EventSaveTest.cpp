@@ -13,6 +13,7 @@ namespace {
 
 using test::EventWorld;
 using test::TTestRunner;
+using test::kAnyCommand;
 
 class EventSaves : public EventWorld {
 protected:
@@ -249,6 +250,10 @@ TEST(WorldState, OwnsTheEventsAndCommonEventsAndServesTheirSections)
         EXPECT_EQ(save.World()->Section(114), &world.CommonEvents());
         EXPECT_EQ(save.World()->Section(111), &world.Map());
         EXPECT_EQ(world.Map().EventList()->Count(), 0);
+        EXPECT_FALSE(world.Map().AnyCommonEventAutoStart());
+        records.ByID(2).Trigger = ctAutoStart;
+        records.ByID(2).Script.Add(kAnyCommand, 0, "");
+        EXPECT_TRUE(world.Map().AnyCommonEventAutoStart());
         int made = 0;
         world.SetRunnerFactory([&made]() -> std::unique_ptr<TScriptRunner> {
             ++made;
