@@ -62,7 +62,17 @@ void TLcfgCommonEvent::Reset()
 void TLcfgCommonEvent::LoadFromStream(TStream& stream)
 {
     const int32_t databaseCount = LcfSystem ? LcfSystem->SaveCount : 0;
-    if (SavedDatabaseCount && SavedDatabaseCount() == databaseCount) TCatalogOf::LoadFromStream(stream);
+    try {
+        if (SavedDatabaseCount && SavedDatabaseCount() == databaseCount) TCatalogOf::LoadFromStream(stream);
+    } catch (...) {
+        CompleteList();
+        throw;
+    }
+    CompleteList();
+}
+
+void TLcfgCommonEvent::CompleteList()
+{
     const int n = DatabaseCommonEvents();
     for (int32_t id = 1; id <= n; ++id) Add(id);
     AttachAll();

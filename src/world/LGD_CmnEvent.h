@@ -35,8 +35,8 @@ public:
 
     // Items 1..N for the database's N common events, each with an empty interpreter.
     void Reset();
-    // The saved list when the database is unchanged since the save; then, in every case, an item for
-    // every common event of the database.
+    // The saved list when the database is unchanged since the save; then, in every case (a list that
+    // cannot be read too, before its error passes on), an item for every common event of the database.
     void LoadFromStream(TStream& stream) override;
 
     // Runs the common event's script in the item's interpreter when it is a parallel one whose switch
@@ -52,6 +52,8 @@ public:
 
 private:
     void AttachAll();
+    // An item for every database common event, each with its interpreter.
+    void CompleteList();
 
     TScriptRunnerFactory factory_;
 };

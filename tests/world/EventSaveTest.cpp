@@ -233,6 +233,13 @@ TEST_F(CommonEvents, TheSavedListIsTakenOnlyFromTheSameDatabase)
     EXPECT_EQ(other.Count(), 5);
     EXPECT_EQ(runners.back()->record.Value, 0);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(runners[runners.size() - 1 - static_cast<size_t>(i)]->record.Value, 0);
+
+    // A list cut short raises its read error and still leaves an item per common event.
+    heroSavedDatabaseCount = 9;
+    TLcfgCommonEvent cut;
+    cut.SavedDatabaseCount = [this] { return heroSavedDatabaseCount; };
+    EXPECT_THROW(LoadBytes(cut, std::vector<uint8_t>(saved.begin(), saved.begin() + 9)), EReadError);
+    EXPECT_EQ(cut.Count(), 5);
 }
 
 TEST(WorldState, OwnsTheEventsAndCommonEventsAndServesTheirSections)
