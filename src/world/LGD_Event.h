@@ -102,7 +102,8 @@ public:
     TLcfgEventItem& Add(int32_t id);
     void RefreshAll();
     // The saved list replaces the events only when the map file is unchanged since the save; otherwise
-    // (or when it cannot be read) the events keep the state entering the map gave them.
+    // the events keep the state entering the map gave them. A list that cannot be read (or names an
+    // event the map lacks) raises its error and leaves the events as they were.
     void LoadFromStream(TStream& stream) override;
     // `events`: one entry per event in list order.
     void WriteDump(TJsonWriter& j) const;
