@@ -150,6 +150,10 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
         if (auto* world = GameState ? dynamic_cast<TLcfgWorldState*>(GameState->World()) : nullptr)
             world->WriteDump(j);
     });
+    AddDumpPart([this](TJsonWriter& j) {
+        if (auto* world = gameState_ ? dynamic_cast<TLcfgWorldState*>(gameState_->World()) : nullptr)
+            world->Events().WriteDump(j);
+    });
     AddDumpPart([this](TJsonWriter& j) { WriteInputDump(j); });
     AddDumpPart([this](TJsonWriter& j) { WriteDisplayDump(j); });
 }
@@ -208,7 +212,10 @@ void TFormLcfGameMain::FormShow()
     database_ = std::make_unique<TDADIVEZIVTE>();
     database_->LoadDatabase();
     gameState_ = std::make_unique<TLcfgSaveData>();
-    gameState_->AttachWorld(std::make_unique<TLcfgWorldState>());
+    auto world = std::make_unique<TLcfgWorldState>();
+    // The party's timers refresh the map events' pages.
+    gameState_->Party().RefreshMapEvents = [events = &world->Events()] { events->RefreshAll(); };
+    gameState_->AttachWorld(std::move(world));
     gameState_->ResetGameState();
     // Windows draw with the game's system graphic and sound the game's cursor sound.
     SystemGraphic = gameState_->System().SystemGraphic.get();

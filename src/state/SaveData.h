@@ -25,8 +25,8 @@ public:
     // Back to a new game's state.
     virtual void Reset() = 0;
     // The state object saved in save section `section` (104-107 hero and vehicles, 111 map state, 113
-    // map interpreter); null for any other section.
-    virtual TCatalogBaseItem* Section(int section) = 0;
+    // map interpreter, 114 common-event states); null for any other section.
+    virtual TCatalogObject* Section(int section) = 0;
 };
 
 class TLcfgSaveData {

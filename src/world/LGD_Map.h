@@ -99,6 +99,10 @@ public:
     std::function<void(TLcfMap& map, int heroX, int heroY)> GenerateLayers;
     // Whether the map interpreter runs a script; unset while there is no interpreter.
     std::function<bool()> MapScriptRunning;
+    // Whether any common event would start automatically now (the hero stands still meanwhile); unset
+    // while no common-event states are wired.
+    std::function<bool()> CommonEventAutoStart;
+    bool AnyCommonEventAutoStart() const { return CommonEventAutoStart && CommonEventAutoStart(); }
 
     // ---- Entering ----
     void EnterMap(bool clear);

@@ -11,6 +11,7 @@ namespace {
 constexpr int kHeroSection = 104;
 constexpr int kFirstVehicleSection = 105;
 constexpr int kMapStateSection = 111;
+constexpr int kCommonEventSection = 114;
 }  // namespace
 
 TLcfgWorldState::TLcfgWorldState()
@@ -24,6 +25,14 @@ TLcfgWorldState::TLcfgWorldState()
     map_.SetHero(&hero_);
     map_.SetVehicles({&boat_, &ship_, &airship_});
     GameMap = &map_;
+    events_.SetWorld(&map_);
+    map_.SetEventList(&eventList_);
+    map_.CommonEventAutoStart = [this] { return commonEvents_.FirstAutoStart() != nullptr; };
+    hero_.Hooks.CommonEventWouldStart = [this] { return commonEvents_.FirstAutoStart() != nullptr; };
+    // Saved events and common-event states are taken only while the map file and the database are the
+    // ones the hero was saved with.
+    events_.SavedMapCount = [this] { return hero_.SavedMapCount; };
+    commonEvents_.SavedDatabaseCount = [this] { return hero_.SavedDatabaseCount; };
     BattlerServices.InVehicle = [this] { return hero_.InVehicle; };
     if (PartyInfo) PartyInfo->RefreshHero = [this] { hero_.RefreshGraphic(); };
 }
@@ -32,6 +41,8 @@ TLcfgWorldState::~TLcfgWorldState()
 {
     if (PartyInfo) PartyInfo->RefreshHero = nullptr;
     BattlerServices.InVehicle = nullptr;
+    map_.SetEventList(nullptr);
+    map_.CommonEventAutoStart = nullptr;
     if (GameMap == &map_) GameMap = nullptr;
 }
 
@@ -40,15 +51,23 @@ void TLcfgWorldState::Reset()
     hero_.Clear();
     for (TLcfgShip* v : vehicles_) v->Clear();
     map_.Clear();
+    commonEvents_.Reset();
 }
 
-TCatalogBaseItem* TLcfgWorldState::Section(int section)
+TCatalogObject* TLcfgWorldState::Section(int section)
 {
     if (section == kHeroSection) return &hero_;
     if (section >= kFirstVehicleSection && section < kFirstVehicleSection + kVehicleKinds)
         return vehicles_[static_cast<size_t>(section - kFirstVehicleSection)];
     if (section == kMapStateSection) return &map_;
+    if (section == kCommonEventSection) return &commonEvents_;
     return nullptr;
+}
+
+void TLcfgWorldState::SetRunnerFactory(const TScriptRunnerFactory& factory)
+{
+    events_.SetRunnerFactory(factory);
+    commonEvents_.SetRunnerFactory(factory);
 }
 
 void TLcfgWorldState::WriteDump(TJsonWriter& j) const

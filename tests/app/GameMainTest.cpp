@@ -8,7 +8,9 @@
 #include "support/data/MapBuilder.h"
 #include "support/pictures/PictureBuilder.h"
 #include "support/process/TempDir.h"
+#include "world/LGD_Map.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -291,6 +293,27 @@ TEST_F(MainLoop, TheCurrentMapAcquiresItsSheetsAndANewGameEmptiesThem)
     EXPECT_EQ(CurrentMap->CharSetGraphic.IndexOf("PEOPLE1"), 0);
     form->ResetGame();
     EXPECT_EQ(CurrentMap->CharSetGraphic.Count(), 0);
+}
+
+TEST_F(MainLoop, TimersRefreshTheMapEventsAndTheDumpListsThem)
+{
+    Start("", 100);
+    TLcfMap written;
+    TLcfEventItem& e = written.MapEvents.Add(1);
+    e.X = 3;
+    e.Y = 2;
+    TLcfEventPageItem& late = e.Pages.Add(2);
+    late.Condition.ConditionFlags = ecTimer1;
+    late.Condition.Timer1Seconds = 0;
+    WriteMap(game.Path(), 5, written);
+    LoadMapFile(5);
+    GameMap->EventList()->Add(1);
+    EXPECT_THAT(form->StateJson(),
+                testing::HasSubstr(R"("events":[{"id":1,"x":3,"y":2,"direction":2,"facing":2,"page":2,)"));
+    PartyInfo->Timer1Frames = 60;
+    ASSERT_TRUE(PartyInfo->RefreshMapEvents);
+    PartyInfo->RefreshMapEvents();
+    EXPECT_THAT(form->StateJson(), testing::HasSubstr(R"("page":1,"pending":false,"running":false}])"));
 }
 
 }  // namespace

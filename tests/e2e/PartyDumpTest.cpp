@@ -27,6 +27,8 @@ TEST(PartyDump, TheDumpShowsTheNewGamePartyAndTheEscapePoint)
                           R"("party":{"members":[3,1],"gold":0,"items":{},"steps":0,"timers":[)"
                           R"({"frames":0,"running":false,"shown":false},{"frames":0,"running":false,"shown":false}]})"));
     EXPECT_THAT(dump, testing::HasSubstr(R"("teleports":[{"map":0,"x":0,"y":0,"switch":0}])"));
+    // No map is entered before the field scene takes over: no run-time events yet.
+    EXPECT_THAT(dump, testing::HasSubstr(R"("events":[])"));
 }
 
 }  // namespace

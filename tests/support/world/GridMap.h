@@ -4,6 +4,7 @@
 
 #include "data/LD_ChipSet.h"
 #include "world/LGD_Character.h"
+#include "world/LGD_Map.h"
 #include "world/MapWorld.h"
 
 #include <functional>
@@ -83,6 +84,17 @@ class TRouteCharacter : public TLcfgCharacter {
 public:
     explicit TRouteCharacter(int32_t id = 0) : TLcfgCharacter(id) {}
     void DecideMove() override { RunMoveRoute(ForcedRoute, RouteIndex, true); }
+};
+
+// A hero for the map state: a route character with the default pan offsets.
+class TTestHero : public TMapHero {
+public:
+    TLcfgCharacter& Character() override { return Body; }
+    void TakeLeaderGraphic() override {}
+    void ResetPan() override {}
+    int PanOffsetX() const override { return 2304; }
+    int PanOffsetY() const override { return 1792; }
+    TRouteCharacter Body;
 };
 
 }  // namespace lumina::test
