@@ -198,6 +198,8 @@ void TFormLcfGameMain::FormShow()
     database_->LoadDatabase();
     gameState_ = std::make_unique<TLcfgSaveData>();
     gameState_->AttachWorld(std::make_unique<TLcfgWorldState>());
+    // Headless runs save with a time from the virtual clock, so that their files repeat.
+    if (options_.Headless) gameState_->Now = [this] { return VirtualDayTime(draw_->GetClock().ElapsedMs()); };
     gameState_->ResetGameState();
     // Windows draw with the game's system graphic and sound the game's cursor sound.
     SystemGraphic = gameState_->System().SystemGraphic.get();
