@@ -139,6 +139,9 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
     AddDumpPart([](TJsonWriter& j) {
         if (TeleportList) TeleportList->WriteDump(j);
     });
+    AddDumpPart([](TJsonWriter& j) {
+        if (GameState) GameState->WriteDump(j);
+    });
     AddDumpPart([this](TJsonWriter& j) { WriteInputDump(j); });
     AddDumpPart([this](TJsonWriter& j) { WriteDisplayDump(j); });
 }

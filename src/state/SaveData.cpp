@@ -247,6 +247,34 @@ bool TLcfgSaveData::LoadSlot(int slot)
     return true;
 }
 
+int TLcfgSaveData::NewestSlot()
+{
+    int newest = 1;
+    double newestTime = 0;
+    for (int slot = 1; slot <= kSaveSlots; ++slot) {
+        if (LoadSlotHeader(slot) && header_->SaveTime > newestTime) {
+            newest = slot;
+            newestTime = header_->SaveTime;
+        }
+    }
+    header_->Clear();
+    return newest;
+}
+
+int TLcfgSaveData::SaveListSlot() const
+{
+    const int32_t slot = system_->LastSaveSlot;
+    return slot >= 1 && slot <= kSaveSlots ? slot : 1;
+}
+
+void TLcfgSaveData::WriteDump(TJsonWriter& j) const
+{
+    j.Key("save").BeginObject();
+    j.Key("game_save_count").Value(system_->GameSaveCount);
+    j.Key("last_save_slot").Value(system_->LastSaveSlot);
+    j.EndObject();
+}
+
 bool TLcfgSaveData::LoadSlotHeader(int slot)
 {
     header_->Clear();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/LD_MapTree.h"
+#include "platform/Json.h"
 #include "state/LGD_Monster.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
@@ -119,6 +120,14 @@ public:
     void LoadImage(std::span<const uint8_t> image);
     // The header from a save image; false when it is not readable.
     bool LoadImageHeader(std::span<const uint8_t> image);
+
+    // The slot whose save is the newest (the first one on ties), 1 when every slot is empty: where
+    // the load list opens. Reads every slot's header.
+    int NewestSlot();
+    // Where the save list opens: LastSaveSlot, or slot 1 when a loaded file holds one outside 1-15.
+    int SaveListSlot() const;
+    // The dump's `save`: {game_save_count, last_save_slot}.
+    void WriteDump(TJsonWriter& j) const;
 
     TLcfgSaveHeader& Header() { return *header_; }
     // The time written into saves; the local time unless the owner sets a virtual one.

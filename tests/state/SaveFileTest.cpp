@@ -350,6 +350,38 @@ TEST_F(SaveFileTest, EveryCutOfASaveIsRefusedOrLoadsCleanly)
     }
 }
 
+TEST_F(SaveFileTest, ListsOpenOnTheNewestSaveOrTheLastSlotSaved)
+{
+    EXPECT_EQ(game.NewestSlot(), 1);  // all empty
+    const struct {
+        int slot;
+        double time;
+    } saves[] = {{3, 40000.0}, {9, 40002.0}, {12, 40002.0}, {5, 40001.0}};
+    for (const auto& s : saves) {
+        game.Now = [&] { return s.time; };
+        game.SaveSlot(s.slot);
+    }
+    folders.Game().Write("Save14.lsd", "broken");
+    EXPECT_EQ(game.NewestSlot(), 9);  // the first of the two newest
+    EXPECT_FALSE(game.Header().HoldsGame());
+
+    const struct {
+        int32_t last;
+        int slot;
+    } lasts[] = {{3, 3}, {15, 15}, {1, 1}, {0, 1}, {16, 1}, {99, 1}, {-5, 1}};
+    for (const auto& c : lasts) {
+        game.System().LastSaveSlot = c.last;
+        EXPECT_EQ(game.SaveListSlot(), c.slot) << c.last;
+    }
+    // A file that says slot 99 loads and opens the save list on slot 1.
+    game.System().LastSaveSlot = 99;
+    game.SaveSlot(6);
+    game.ResetGameState();
+    ASSERT_TRUE(game.LoadSlot(6));
+    EXPECT_EQ(game.System().LastSaveSlot, 99);
+    EXPECT_EQ(game.SaveListSlot(), 1);
+}
+
 TEST(SaveTime, HeadlessRunsCountFrom2000ByTheVirtualClock)
 {
     EXPECT_EQ(VirtualDayTime(0), 36526.0);
