@@ -154,6 +154,9 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
         if (auto* world = gameState_ ? dynamic_cast<TLcfgWorldState*>(gameState_->World()) : nullptr)
             world->Events().WriteDump(j);
     });
+    AddDumpPart([](TJsonWriter& j) {
+        if (GameState) GameState->WriteDump(j);
+    });
     AddDumpPart([this](TJsonWriter& j) { WriteInputDump(j); });
     AddDumpPart([this](TJsonWriter& j) { WriteDisplayDump(j); });
 }
@@ -216,6 +219,8 @@ void TFormLcfGameMain::FormShow()
     // The party's timers refresh the map events' pages.
     gameState_->Party().RefreshMapEvents = [events = &world->Events()] { events->RefreshAll(); };
     gameState_->AttachWorld(std::move(world));
+    // Headless runs save with a time from the virtual clock, so that their files repeat.
+    if (options_.Headless) gameState_->Now = [this] { return VirtualDayTime(draw_->GetClock().ElapsedMs()); };
     gameState_->ResetGameState();
     // Windows draw with the game's system graphic and sound the game's cursor sound.
     SystemGraphic = gameState_->System().SystemGraphic.get();

@@ -114,6 +114,13 @@ void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
         ::unlink(temp.c_str());
         throw err;
     }
+    // The rename lives in the folder: sync it too, so that the new name survives a crash. File systems
+    // that cannot sync a folder say so with EINVAL; the rename has then been done as well as it can be.
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd < 0) throw SystemError("Cannot open the folder of", path);
+    if (::fsync(dir.fd) != 0 && errno != EINVAL) throw SystemError("Cannot sync the folder of", path);
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view text)

@@ -1,4 +1,4 @@
-// Whole-file reads and crash-safe writes (temporary file in the same folder, flushed, then renamed).
+// Whole-file reads and crash-safe writes (temporary file in the same folder, flushed, renamed, folder synced).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The player started on a game with an initial party: the state dump's party and teleport list.
+// The player started on a game with an initial party: the state dump's party, teleport list and save counters.
 #include "state/BattlerData.h"
 #include "support/data/DatabaseBuilder.h"
 #include "support/process/Subprocess.h"
@@ -29,6 +29,7 @@ TEST(PartyDump, TheDumpShowsTheNewGamePartyAndTheEscapePoint)
     EXPECT_THAT(dump, testing::HasSubstr(R"("teleports":[{"map":0,"x":0,"y":0,"switch":0}])"));
     // No map is entered before the field scene takes over: no run-time events yet.
     EXPECT_THAT(dump, testing::HasSubstr(R"("events":[])"));
+    EXPECT_THAT(dump, testing::HasSubstr(R"("save":{"game_save_count":0,"last_save_slot":1})"));
 }
 
 }  // namespace
