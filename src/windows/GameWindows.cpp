@@ -10,7 +10,9 @@
 #include "data/LD_Skill.h"
 #include "data/LD_Vocabulary.h"
 #include "input/MultiInput.h"
+#include "platform/Json.h"
 #include "platform/Process.h"
+#include "platform/TextCodec.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
 #include "state/LGD_System.h"
@@ -1133,6 +1135,48 @@ void TLcfMessageWindow::Draw(TDuvizaBoard& board)
         }
     }
     GoldWindow.Draw(board);
+}
+
+void TLcfMessageWindow::WriteDump(TJsonWriter& j, const TLcfMessagePool* pool, int codePage) const
+{
+    const bool visible = IsShowing();
+    const bool numberInput = visible && Digits() > 0;
+    j.Key("message").BeginObject();
+    j.Key("visible").Value(visible);
+    j.Key("open").Value(IsOpen());
+    j.Key("position").Value(int64_t{Position});
+    j.Key("lines").BeginArray();
+    if (visible)
+        for (const std::string& line : Lines) j.Value(ToUtf8(line, codePage));
+    j.EndArray();
+    j.Key("typing_done").Value(visible && TypingDone());
+    j.Key("choices").Value(int64_t{visible && !numberInput ? ItemCount : 0});
+    j.Key("cursor").Value(int64_t{Cursor});
+    j.Key("number");
+    if (numberInput) {
+        j.BeginObject();
+        j.Key("digits").Value(Digits());
+        j.Key("value").Value(int64_t{NumberValue});
+        j.Key("variable").Value(int64_t{NumberVariable});
+        j.EndObject();
+    } else {
+        j.Null();
+    }
+    j.Key("face").BeginObject();
+    j.Key("name").Value(GameSystem ? ToUtf8(GameSystem->FaceName, codePage) : std::string());
+    j.Key("index").Value(int64_t{GameSystem ? GameSystem->FaceIndex : 0});
+    j.Key("right").Value(GameSystem && GameSystem->FaceRight != 0);
+    j.Key("flipped").Value(GameSystem && GameSystem->FaceFlipped);
+    j.Key("visible").Value(FaceShown());
+    j.EndObject();
+    j.Key("gold_window").Value(GoldWindow.IsShowing());
+    j.Key("pool").BeginObject();
+    j.Key("entries").BeginArray();
+    if (pool)
+        for (const std::string& entry : pool->Entries()) j.Value(ToUtf8(entry, codePage));
+    j.EndArray();
+    j.EndObject();
+    j.EndObject();
 }
 
 }  // namespace lumina

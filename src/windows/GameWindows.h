@@ -14,6 +14,7 @@
 
 namespace lumina {
 
+class TJsonWriter;
 class TLcfSystemGraphic;
 
 // What windows read from parts of the game that are not part of the window code. Each hook is set by the
@@ -268,6 +269,9 @@ public:
     int Digits() const;
     // Typing is complete and the window waits for a key, a choice or a number.
     bool TypingDone() const { return TypeLine >= LineCount(); }
+    // The state dump's "message" part: the window, its face and gold window, and the pool's entries (when
+    // there is a pool). Texts are written as UTF-8 of the game's code page.
+    void WriteDump(TJsonWriter& j, const TLcfMessagePool* pool, int codePage) const;
 
     TLcfGoldWindow GoldWindow;
     std::vector<std::string> Lines;

@@ -1,4 +1,4 @@
-// The player started on a game with an initial party: the state dump's party and teleport list.
+// The player started on a game with an initial party: the state dump's party, teleport list and message window.
 #include "state/BattlerData.h"
 #include "support/data/DatabaseBuilder.h"
 #include "support/process/Subprocess.h"
@@ -27,6 +27,12 @@ TEST(PartyDump, TheDumpShowsTheNewGamePartyAndTheEscapePoint)
                           R"("party":{"members":[3,1],"gold":0,"items":{},"steps":0,"timers":[)"
                           R"({"frames":0,"running":false,"shown":false},{"frames":0,"running":false,"shown":false}]})"));
     EXPECT_THAT(dump, testing::HasSubstr(R"("teleports":[{"map":0,"x":0,"y":0,"switch":0}])"));
+    // No message shows yet: the window hidden, no face, an empty pool.
+    EXPECT_THAT(dump, testing::HasSubstr(
+                          R"("message":{"visible":false,"open":false,"position":2,"lines":[],"typing_done":false,)"
+                          R"("choices":0,"cursor":0,"number":null,)"
+                          R"("face":{"name":"","index":0,"right":false,"flipped":false,"visible":false},)"
+                          R"("gold_window":false,"pool":{"entries":[]}})"));
 }
 
 }  // namespace
