@@ -1,5 +1,5 @@
 // The window base (layout, the composed surface, the ring of item rows, the cursor, scrolling, the opening
-// and closing animation), the help, gold, item and skill windows, the message pool and the message window with its typing.
+// and closing animation), the help, gold, item and skill windows, the message pool and the message window.
 #include "windows/GameWindows.h"
 #include "platform/IntMath.h"
 
