@@ -21,6 +21,7 @@
 #include "platform/Process.h"
 #include "platform/Random.h"
 #include "platform/TextCodec.h"
+#include "state/LGD_PartyInfo.h"
 #include "windows/GameWindows.h"
 #include "world/WorldState.h"
 
@@ -157,6 +158,9 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
     AddDumpPart([](TJsonWriter& j) {
         if (GameState) GameState->WriteDump(j);
     });
+    AddDumpPart([](TJsonWriter& j) {
+        if (MessageWindow) MessageWindow->WriteDump(j, MessagePool, Process().CodePage);
+    });
     AddDumpPart([this](TJsonWriter& j) { WriteInputDump(j); });
     AddDumpPart([this](TJsonWriter& j) { WriteDisplayDump(j); });
 }
@@ -165,6 +169,11 @@ TFormLcfGameMain::~TFormLcfGameMain()
 {
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) it->reset();
     WindowHooks.PlayCursorSound = nullptr;
+    MessageHooks = TMessageHooks{};
+    if (MessageWindow == messageWindow_.get()) MessageWindow = nullptr;
+    messageWindow_.reset();
+    if (MessagePool == messagePool_.get()) MessagePool = nullptr;
+    messagePool_.reset();
     if (gameState_ && SystemGraphic == gameState_->System().SystemGraphic.get()) SystemGraphic = nullptr;
     gameState_.reset();
     database_.reset();
@@ -227,6 +236,13 @@ void TFormLcfGameMain::FormShow()
     WindowHooks.PlayCursorSound = [] {
         if (GameSystem) GameSystem->PlaySound(ssCursor);
     };
+    // The message pool and window of the whole run; the window reads the party's leader and gold.
+    messagePool_ = std::make_unique<TLcfMessagePool>();
+    MessagePool = messagePool_.get();
+    messageWindow_ = std::make_unique<TLcfMessageWindow>();
+    MessageWindow = messageWindow_.get();
+    MessageHooks.PartyLeader = [] { return PartyInfo && PartyInfo->PartySize() > 0 ? PartyInfo->PartyMembers.front() : 0; };
+    MessageHooks.PartyGold = [] { return PartyInfo ? PartyInfo->Gold : 0; };
 
     SetScene(kSceneField, std::make_unique<TLcfFieldScene>());
     // A new game moves the party to its start through the field's teleport.

@@ -13,6 +13,7 @@
 #include "platform/Harness.h"
 #include "platform/Json.h"
 #include "state/SaveData.h"
+#include "windows/GameWindows.h"
 
 #include <array>
 #include <iosfwd>
@@ -92,6 +93,8 @@ private:
     std::unique_ptr<TLcfMap> currentMap_;
     std::unique_ptr<TDADIVEZIVTE> database_;
     std::unique_ptr<TLcfgSaveData> gameState_;
+    std::unique_ptr<TLcfMessagePool> messagePool_;
+    std::unique_ptr<TLcfMessageWindow> messageWindow_;
     std::array<std::unique_ptr<TLcfScene>, 9> scenes_;
     std::vector<TStateDumpPart> dumpParts_;
 };

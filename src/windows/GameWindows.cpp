@@ -1,12 +1,19 @@
 // The window base (layout, the composed surface, the ring of item rows, the cursor, scrolling, the opening
-// and closing animation), the gold window, the message pool and the message window with its typing.
+// and closing animation), the help, gold, item and skill windows, the message pool and the message window.
 #include "windows/GameWindows.h"
 #include "platform/IntMath.h"
 
 #include "graphics/GR_System.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_Battle.h"
+#include "data/LD_Item.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Vocabulary.h"
 #include "input/MultiInput.h"
+#include "platform/Json.h"
 #include "platform/Process.h"
+#include "platform/TextCodec.h"
+#include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
 #include "state/LGD_System.h"
 
@@ -71,6 +78,13 @@ TRect TLcfWindow::ContentRect(int index) const
     return TRect{ClampToInt32(left), ClampToInt32(top), ClampToInt32(left + ItemWidth + 8), ClampToInt32(top + ItemHeight)};
 }
 
+namespace {
+
+// The battle settings' small windows.
+bool SmallBattleWindows() { return WindowHooks.SmallWindows && WindowHooks.SmallWindows(); }
+
+}  // namespace
+
 void TLcfWindow::SetUp(int x, int y, int width, int height, bool animate)
 {
     X = x;
@@ -78,7 +92,7 @@ void TLcfWindow::SetUp(int x, int y, int width, int height, bool animate)
     Width = std::max(0, width);
     Height = std::max(0, height);
     const int scene = CurrentScene();
-    const bool small = scene == kSceneBattle && WindowHooks.SmallWindows && WindowHooks.SmallWindows();
+    const bool small = scene == kSceneBattle && SmallBattleWindows();
     RowHeight = small ? 15 : 16;
     ItemTop = small ? 3 : 8;
     ItemHeight = small ? 14 : 16;
@@ -385,6 +399,281 @@ void TLcfGoldWindow::Update()
     if (IsOpen() != wasOpen) Refresh();
 }
 
+// ---- Help window ----
+
+void TLcfHelpWindow::SetText(std::string_view text)
+{
+    std::string stored;
+    stored.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        // A double-byte character is copied whole; a lead byte at the end stands alone.
+        if (IsLeadByte(static_cast<uint8_t>(text[i])) && i + 1 < text.size()) {
+            stored.append(text.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        stored += text[i] == ' ' ? '\x01' : text[i];
+        ++i;
+    }
+    if (stored == HelpText) return;
+    HelpText = std::move(stored);
+    Refresh();
+}
+
+void TLcfHelpWindow::Refresh()
+{
+    TLcfWindow::Refresh();
+    DrawText(8, 8, true, 0, HelpText);
+}
+
+void TLcfHelpWindow::Hide()
+{
+    HelpText.clear();
+    TLcfWindow::Hide();
+}
+
+// ---- Item and skill windows ----
+
+namespace {
+
+constexpr int kScreenWidth = 320;
+constexpr int kUsableColor = 0;
+constexpr int kUnusableColor = 3;
+constexpr int kTermLevelShort = 128;
+constexpr int kTermHPShort = 129;
+constexpr int kTermSPShort = 130;
+
+TDADIVEZIVTE& Data()
+{
+    if (!Database) throw std::logic_error("GameWindows: a list window is used without the database");
+    return *Database;
+}
+
+TLcfgPlayerItem& Actor(int32_t id)
+{
+    if (!GamePlayer) throw std::logic_error("GameWindows: a list window is used without the actor list");
+    return GamePlayer->ByID(id);
+}
+
+TLcfgPartyInfo& Party()
+{
+    if (!PartyInfo) throw std::logic_error("GameWindows: the item window is used without the party");
+    return *PartyInfo;
+}
+
+std::string Format(const char* format, int32_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// The battle placement shared by the item and skill windows: the lower band, or the middle one in battle
+// layout 2; small windows stand 12 pixels lower and are 12 lower in height.
+void SetUpInBattle(TLcfWindow& window)
+{
+    const int y = Data().Battle().BattleLayout == 2 ? 64 : 160;
+    if (SmallBattleWindows()) window.SetUp(0, y + 12, kScreenWidth, 68, false);
+    else window.SetUp(0, y, kScreenWidth, 80, false);
+}
+
+// The help line at the top of the screen.
+void SetUpHelp(TLcfHelpWindow& help) { help.SetUp(0, 0, kScreenWidth, 32, false); }
+
+}  // namespace
+
+void TLcfHelpedListWindow::Update()
+{
+    TLcfWindow::Update();
+    if (IsOpen()) RefreshHelp();
+}
+
+void TLcfHelpedListWindow::Draw(TDuvizaBoard& board)
+{
+    TLcfWindow::Draw(board);
+    HelpWindow.Draw(board);
+}
+
+void TLcfHelpedListWindow::Hide()
+{
+    HelpWindow.Hide();
+    TLcfWindow::Hide();
+}
+
+void TLcfItemWindow::SetUp(int32_t actor)
+{
+    ActorId = actor;
+    Columns = 2;
+    SetUpHelp(HelpWindow);
+    int n = 0;
+    if (CurrentScene() == kSceneMenu) {
+        SetUp(0, 32, kScreenWidth, 208, false);
+        n = Party().InventorySize();
+    } else {
+        SetUpInBattle(*this);
+        n = Actor(ActorId).BattleItemCount();
+    }
+    ItemCount = EntryCount = n;
+    SetCursorActive(true);
+    Refresh();
+    RefreshHelp();
+}
+
+int32_t TLcfItemWindow::ItemAt(int index) const
+{
+    if (index < 0 || index >= EntryCount) return 0;
+    return ActorId <= 0 ? Party().InventoryItemAt(index) : Actor(ActorId).BattleItemAt(index);
+}
+
+void TLcfItemWindow::DrawItem(int x, int y, int index)
+{
+    if (index < 0 || index >= EntryCount) return;
+    int32_t item = 0, count = 0;
+    bool usable = false;
+    if (ActorId <= 0) {
+        item = Party().InventoryItemAt(index);
+        count = Party().InventoryCountAt(index);
+        usable = Party().CanUseItem(item);
+    } else {
+        const TLcfgPlayerItem& actor = Actor(ActorId);
+        item = actor.BattleItemAt(index);
+        count = actor.BattleItemQuantityAt(index);
+        usable = actor.CanUseItem(item);
+    }
+    const int color = usable ? kUsableColor : kUnusableColor;
+    DrawText(x, y, false, color, Data().Items().ByID(item).Name);
+    DrawText(x + 120, y, false, color, Format(" :%2d", count));
+}
+
+int32_t TLcfItemWindow::ItemAtCursor() const { return ItemAt(Cursor); }
+
+void TLcfItemWindow::RefreshHelp()
+{
+    const int32_t item = ItemAtCursor();
+    HelpWindow.SetText(item > 0 ? std::string_view(Data().Items().ByID(item).Description) : std::string_view());
+}
+
+
+void TLcfSkillWindow::SetUp(int32_t actor, int32_t battleCommand)
+{
+    ActorId = actor;
+    SubsetSkills.clear();
+    SubsetMode = false;
+    Columns = 2;
+    SetUpHelp(HelpWindow);
+    TLcfgPlayerItem& player = Actor(ActorId);
+    const bool inMenu = CurrentScene() == kSceneMenu;
+    if (!inMenu && Data().Battle().BattleLayout == 0) {
+        const std::string sp = Format("%3d", player.SP) + Format("/%3d", player.MaxSP());
+        if (SmallBattleWindows()) {
+            SPWindow.SetUp(260, 154, 60, 20, false);
+            SPWindow.DrawText(8, 2, true, 0, sp);
+        } else {
+            SPWindow.SetUp(248, 136, 72, 32, false);
+            SPWindow.DrawText(8, 8, true, 0, sp);
+        }
+    }
+    if (inMenu) {
+        InfoWindow.SetUp(0, 32, kScreenWidth, 32, false);
+        SetUp(0, 64, kScreenWidth, 176, false);
+        DrawInfoLine();
+        ItemCount = player.SkillCount();
+    } else {
+        SetUpInBattle(*this);
+        ItemCount = player.SkillCount();
+        TLcfBattleCMDItem* command = Data().Battle().Commands.Find(battleCommand);
+        if (command && command->CommandKind == bcSkillSubset) {
+            SubsetMode = true;
+            // k: the place of this command among the subset commands of the list.
+            int k = 0;
+            const TLcfBattleCMD& commands = Data().Battle().Commands;
+            for (int i = 0; i < commands.Count(); ++i) {
+                const auto& other = static_cast<const TLcfBattleCMDItem&>(commands.ByIndex(i));
+                if (other.ID == battleCommand) break;
+                if (other.CommandKind == bcSkillSubset) ++k;
+            }
+            for (int i = 0; i < player.SkillCount(); ++i) {
+                const int32_t skill = player.SkillAt(i);
+                const TLcfSkillItem* record = Data().Skills().Find(skill);
+                if (record && record->SkillType == k + 4) SubsetSkills.push_back(skill);
+            }
+            ItemCount = static_cast<int32_t>(SubsetSkills.size());
+        }
+    }
+    SetCursorActive(true);
+    Refresh();
+    RefreshHelp();
+}
+
+void TLcfSkillWindow::DrawInfoLine()
+{
+    const TLcfgPlayerItem& actor = Actor(ActorId);
+    const TLcfVocabulary& terms = Data().Vocabulary();
+    InfoWindow.DrawText(8, 8, true, 0, actor.GetName());
+    InfoWindow.DrawText(54, 8, true, 1, terms.Term(kTermLevelShort));
+    InfoWindow.DrawText(66, 8, true, 0, Format("%2d", actor.Level));
+    InfoWindow.DrawText(100, 8, true, actor.TopStateColor(), actor.TopStateName());
+    InfoWindow.DrawText(162, 8, true, 1, terms.Term(kTermHPShort));
+    InfoWindow.DrawText(174, 8, true, actor.HPColor(), Format("%4d", actor.HP));
+    InfoWindow.DrawText(204, 8, true, 0, Format("/%4d", actor.MaxHP()));
+    InfoWindow.DrawText(246, 8, true, 1, terms.Term(kTermSPShort));
+    InfoWindow.DrawText(258, 8, true, actor.SPColor(), Format("%3d", actor.SP));
+    InfoWindow.DrawText(282, 8, true, 0, Format("/%3d", actor.MaxSP()));
+}
+
+int TLcfSkillWindow::ShownCount() const
+{
+    return SubsetMode ? static_cast<int>(SubsetSkills.size()) : Actor(ActorId).SkillCount();
+}
+
+int32_t TLcfSkillWindow::SkillAt(int index) const
+{
+    if (SubsetMode)
+        return index >= 0 && index < static_cast<int>(SubsetSkills.size()) ? SubsetSkills[static_cast<size_t>(index)] : 0;
+    return Actor(ActorId).SkillAt(index);
+}
+
+void TLcfSkillWindow::DrawItem(int x, int y, int index)
+{
+    const int32_t skill = SkillAt(index);
+    if (skill <= 0) return;
+    const TLcfgPlayerItem& actor = Actor(ActorId);
+    const int color = actor.CanUseSkill(skill) ? kUsableColor : kUnusableColor;
+    DrawText(x, y, false, color, Data().Skills().ByID(skill).Name);
+    DrawText(x + 120, y, false, color, Format("-%3d", actor.SkillCost(skill)));
+}
+
+void TLcfSkillWindow::SelectSkill(int32_t skill)
+{
+    // The position in the list shown: in subset mode that is the subset, not the actor's whole list.
+    const int n = ShownCount();
+    for (int i = 0; i < n; ++i)
+        if (SkillAt(i) == skill) {
+            SetCursor(i);
+            return;
+        }
+}
+
+void TLcfSkillWindow::RefreshHelp()
+{
+    const int32_t skill = SkillAt(Cursor);
+    HelpWindow.SetText(skill > 0 ? std::string_view(Data().Skills().ByID(skill).Description) : std::string_view());
+}
+
+void TLcfSkillWindow::Draw(TDuvizaBoard& board)
+{
+    TLcfHelpedListWindow::Draw(board);
+    InfoWindow.Draw(board);
+    if (CurrentScene() == kSceneBattle && Data().Battle().BattleLayout == 0) SPWindow.Draw(board);
+}
+
+void TLcfSkillWindow::Hide()
+{
+    InfoWindow.Hide();
+    SPWindow.Hide();
+    TLcfHelpedListWindow::Hide();
+}
+
 // ---- Message pool ----
 
 std::string TLcfMessagePool::Take()
@@ -412,7 +701,6 @@ void TLcfMessagePool::MoveInto(TLcfMessageWindow& window, int maxLines)
 namespace {
 
 constexpr int kMessageHeight = 80;
-constexpr int kScreenWidth = 320;
 constexpr int kFaceTextLeft = 80;
 constexpr int kTextLeft = 8;
 constexpr int kLastDrawnXWithFace = 226;
@@ -847,6 +1135,48 @@ void TLcfMessageWindow::Draw(TDuvizaBoard& board)
         }
     }
     GoldWindow.Draw(board);
+}
+
+void TLcfMessageWindow::WriteDump(TJsonWriter& j, const TLcfMessagePool* pool, int codePage) const
+{
+    const bool visible = IsShowing();
+    const bool numberInput = visible && Digits() > 0;
+    j.Key("message").BeginObject();
+    j.Key("visible").Value(visible);
+    j.Key("open").Value(IsOpen());
+    j.Key("position").Value(int64_t{Position});
+    j.Key("lines").BeginArray();
+    if (visible)
+        for (const std::string& line : Lines) j.Value(ToUtf8(line, codePage));
+    j.EndArray();
+    j.Key("typing_done").Value(visible && TypingDone());
+    j.Key("choices").Value(int64_t{visible && !numberInput ? ItemCount : 0});
+    j.Key("cursor").Value(int64_t{Cursor});
+    j.Key("number");
+    if (numberInput) {
+        j.BeginObject();
+        j.Key("digits").Value(Digits());
+        j.Key("value").Value(int64_t{NumberValue});
+        j.Key("variable").Value(int64_t{NumberVariable});
+        j.EndObject();
+    } else {
+        j.Null();
+    }
+    j.Key("face").BeginObject();
+    j.Key("name").Value(GameSystem ? ToUtf8(GameSystem->FaceName, codePage) : std::string());
+    j.Key("index").Value(int64_t{GameSystem ? GameSystem->FaceIndex : 0});
+    j.Key("right").Value(GameSystem && GameSystem->FaceRight != 0);
+    j.Key("flipped").Value(GameSystem && GameSystem->FaceFlipped);
+    j.Key("visible").Value(FaceShown());
+    j.EndObject();
+    j.Key("gold_window").Value(GoldWindow.IsShowing());
+    j.Key("pool").BeginObject();
+    j.Key("entries").BeginArray();
+    if (pool)
+        for (const std::string& entry : pool->Entries()) j.Value(ToUtf8(entry, codePage));
+    j.EndArray();
+    j.EndObject();
+    j.EndObject();
 }
 
 }  // namespace lumina

@@ -1,6 +1,6 @@
 // The in-game windows: the base (a framed rectangle from the system graphic with a grid of items, a blinking
 // cursor moved by the direction buttons, smooth one-row scrolling with arrows, an opening and closing
-// animation), the gold window, the message window and the message pool.
+// animation), the help, gold, item and skill windows, the message window and the message pool.
 #pragma once
 
 #include "graphics/DuvizaSheet.h"
@@ -14,6 +14,7 @@
 
 namespace lumina {
 
+class TJsonWriter;
 class TLcfSystemGraphic;
 
 // What windows read from parts of the game that are not part of the window code. Each hook is set by the
@@ -143,6 +144,77 @@ public:
     void Update() override;
 };
 
+// One line of description at the top of the screen.
+class TLcfHelpWindow : public TLcfWindow {
+public:
+    // Stores the text with its single-byte spaces as half spaces (byte 0x01) and redraws when it changed.
+    void SetText(std::string_view text);
+    void Refresh() override;
+    void Hide() override;
+
+    std::string HelpText;
+};
+
+// What the item and skill windows share: the actor they list for and a help line that follows the cursor.
+class TLcfHelpedListWindow : public TLcfWindow {
+public:
+    // The help line for the entry under the cursor.
+    virtual void RefreshHelp() = 0;
+    // The base, then the help while open.
+    void Update() override;
+    // The base, then the help window.
+    void Draw(TDuvizaBoard& board) override;
+    void Hide() override;
+
+    int32_t ActorId = 0;
+    TLcfHelpWindow HelpWindow;
+};
+
+// The party's inventory in the menu (ActorId 0 or less), or an actor's usable items in battle.
+class TLcfItemWindow : public TLcfHelpedListWindow {
+public:
+    using TLcfWindow::SetUp;
+    // Lays the window out for the current scene, lists the entries and shows the help of the first.
+    void SetUp(int32_t actor);
+    void DrawItem(int x, int y, int index) override;
+    // The item ID under the cursor; 0 when the cursor is on no entry.
+    int32_t ItemAtCursor() const;
+    void RefreshHelp() override;
+
+    int32_t EntryCount = 0;
+
+private:
+    int32_t ItemAt(int index) const;
+};
+
+// An actor's skills: with the actor's status line in the menu, with an SP box in battle.
+class TLcfSkillWindow : public TLcfHelpedListWindow {
+public:
+    using TLcfWindow::SetUp;
+    // Lays the window out for the current scene; in battle a command of the subset kind lists only the
+    // skills of its subset.
+    void SetUp(int32_t actor, int32_t battleCommand);
+    // The skill at a position of the list shown; 0 when there is none.
+    int32_t SkillAt(int index) const;
+    void DrawItem(int x, int y, int index) override;
+    // Puts the cursor on a skill of the list shown; nothing when it is not there.
+    void SelectSkill(int32_t skill);
+    void RefreshHelp() override;
+    // The base and its help, the info line, and in battle layout 0 the SP box.
+    void Draw(TDuvizaBoard& board) override;
+    // The three owned windows and the window itself.
+    void Hide() override;
+
+    TLcfWindow InfoWindow;
+    std::vector<int32_t> SubsetSkills;
+    bool SubsetMode = false;
+    TLcfWindow SPWindow;
+
+private:
+    int ShownCount() const;
+    void DrawInfoLine();
+};
+
 class TLcfMessageWindow;
 
 // A queue of lines for the message window; an empty entry ends a page.
@@ -197,6 +269,9 @@ public:
     int Digits() const;
     // Typing is complete and the window waits for a key, a choice or a number.
     bool TypingDone() const { return TypeLine >= LineCount(); }
+    // The state dump's "message" part: the window, its face and gold window, and the pool's entries (when
+    // there is a pool). Texts are written as UTF-8 of the game's code page.
+    void WriteDump(TJsonWriter& j, const TLcfMessagePool* pool, int codePage) const;
 
     TLcfGoldWindow GoldWindow;
     std::vector<std::string> Lines;

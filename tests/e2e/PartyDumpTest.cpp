@@ -1,4 +1,5 @@
-// The player started on a game with an initial party: the state dump's party, teleport list and save counters.
+// The player started on a game with an initial party: the state dump's party, teleport list, save counters and
+// message window.
 #include "state/BattlerData.h"
 #include "support/data/DatabaseBuilder.h"
 #include "support/process/Subprocess.h"
@@ -30,6 +31,12 @@ TEST(PartyDump, TheDumpShowsTheNewGamePartyAndTheEscapePoint)
     // No map is entered before the field scene takes over: no run-time events yet.
     EXPECT_THAT(dump, testing::HasSubstr(R"("events":[])"));
     EXPECT_THAT(dump, testing::HasSubstr(R"("save":{"game_save_count":0,"last_save_slot":1})"));
+    // No message shows yet: the window hidden, no face, an empty pool.
+    EXPECT_THAT(dump, testing::HasSubstr(
+                          R"("message":{"visible":false,"open":false,"position":2,"lines":[],"typing_done":false,)"
+                          R"("choices":0,"cursor":0,"number":null,)"
+                          R"("face":{"name":"","index":0,"right":false,"flipped":false,"visible":false},)"
+                          R"("gold_window":false,"pool":{"entries":[]}})"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "graphics/GR_System.h"
 #include "input/MultiInput.h"
+#include "platform/Json.h"
 #include "platform/Process.h"
 #include "state/LGD_Player.h"
 #include "state/LGD_System.h"
@@ -454,6 +455,52 @@ TEST_F(Messages, ClosingInBattleHidesAtOnce)
     window.Close();
     EXPECT_FALSE(window.IsShowing());
     EXPECT_TRUE(window.Lines.empty());
+}
+
+TEST_F(Messages, StateDump)
+{
+    auto dump = [this](const TLcfMessagePool* pool) {
+        TJsonWriter j;
+        j.BeginObject();
+        window.WriteDump(j, pool, 932);
+        j.EndObject();
+        return j.Text();
+    };
+    EXPECT_EQ(dump(nullptr), R"({"message":{"visible":false,"open":false,"position":2,"lines":[],"typing_done":false,)"
+                             R"("choices":0,"cursor":0,"number":null,)"
+                             R"("face":{"name":"","index":0,"right":false,"flipped":false,"visible":false},)"
+                             R"("gold_window":false,"pool":{"entries":[]}}})");
+
+    // Choices beside a face on the right: lines as stored, half spaces as U+0001, Shift-JIS as UTF-8.
+    system.FaceName = "Faces";
+    system.FaceIndex = 3;
+    system.FaceRight = 1;
+    system.FaceFlipped = true;
+    system.FaceInMessage = true;
+    Open();
+    window.ResultByte = [](uint8_t) {};
+    window.AddLine("a\\_\x82\xa0");
+    window.AddChoice("yes");
+    window.AddChoice("no");
+    TypeToEnd();
+    Frame(kDown);
+    TLcfMessagePool pool;
+    pool.Add("next");
+    pool.Add("");
+    EXPECT_EQ(dump(&pool), R"({"message":{"visible":true,"open":true,"position":2,)"
+                           R"("lines":["a\u0001あ","  yes","  no"],"typing_done":true,)"
+                           R"("choices":2,"cursor":1,"number":null,)"
+                           R"("face":{"name":"Faces","index":3,"right":true,"flipped":true,"visible":true},)"
+                           R"("gold_window":false,"pool":{"entries":["next",""]}}})");
+
+    // A number input: its digits as used, value and variable; no choices.
+    system.FaceInMessage = false;
+    StartNumberInput("", 12, 42);
+    window.NumberVariable = 5;
+    EXPECT_EQ(dump(nullptr), R"({"message":{"visible":true,"open":true,"position":2,"lines":[""],"typing_done":true,)"
+                             R"("choices":0,"cursor":0,"number":{"digits":9,"value":42,"variable":5},)"
+                             R"("face":{"name":"Faces","index":3,"right":true,"flipped":true,"visible":false},)"
+                             R"("gold_window":false,"pool":{"entries":[]}}})");
 }
 
 // ---- Reference pictures ----
