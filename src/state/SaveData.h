@@ -19,9 +19,12 @@ public:
     virtual ~TWorldState() = default;
     // Back to a new game's state.
     virtual void Reset() = 0;
-    // The state object saved in save section `section` (104-107 hero and vehicles, 111 map state);
-    // null for any other section.
-    virtual TCatalogBaseItem* Section(int section) = 0;
+    // The state object saved in save section `section` (102 screen effects, 103 pictures, 104-107 hero
+    // and vehicles, 111 map state, 112 panorama); null for any other section.
+    virtual TCatalogObject* Section(int section) = 0;
+    // Called by the loader of a save after each section it read, and once after the last one.
+    virtual void SectionLoaded(int section) {}
+    virtual void LoadFinished() {}
 };
 
 class TLcfgSaveData {
