@@ -191,7 +191,14 @@ void TFormLcfGameMain::FormShow()
     database_ = std::make_unique<TDADIVEZIVTE>();
     database_->LoadDatabase();
     gameState_ = std::make_unique<TLcfgSaveData>();
-    gameState_->AttachWorld(std::make_unique<TLcfgWorldState>());
+    auto world = std::make_unique<TLcfgWorldState>();
+    TLcfgWorldState* worldState = world.get();
+    gameState_->AttachWorld(std::move(world));
+    AddDumpPart([worldState](TJsonWriter& j) {
+        worldState->Screen().WriteDump(j);
+        worldState->Pictures().WriteDump(j);
+        worldState->Panorama().WriteDump(j);
+    });
     gameState_->ResetGameState();
 }
 

@@ -4,6 +4,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "support/world/GridMap.h"
+#include "support/world/MapParts.h"
 #include "world/LGD_Map.h"
 #include "world/WorldState.h"
 
@@ -18,31 +19,8 @@ namespace lumina {
 namespace {
 
 using test::TRouteCharacter;
-
-class TTestHero : public TMapHero {
-public:
-    TLcfgCharacter& Character() override { return Body; }
-    void TakeLeaderGraphic() override {}
-    void ResetPan() override {}
-    int PanOffsetX() const override { return 2304; }
-    int PanOffsetY() const override { return 1792; }
-    TRouteCharacter Body;
-};
-
-class TTestEvents : public TMapEventList {
-public:
-    void Clear() override { List.clear(); }
-    void Add(int32_t id) override { List.push_back(std::make_unique<TRouteCharacter>(id)); }
-    int Count() const override { return static_cast<int>(List.size()); }
-    TLcfgCharacter& At(int index) override { return *List[static_cast<size_t>(index)]; }
-    int Trigger(int) const override { return 5; }
-    void Start(int, bool) override {}
-    bool AnyStartPending() const override { return false; }
-    void RefreshAll() override {}
-    void LoadFromStream(TStream&) override {}
-    void SaveToStream(TStream&) const override {}
-    std::vector<std::unique_ptr<TRouteCharacter>> List;
-};
+using test::TTestEvents;
+using test::TTestHero;
 
 class TRecordingView : public TMapView {
 public:
