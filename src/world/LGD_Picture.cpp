@@ -178,8 +178,10 @@ void TLcfgPictureItem::Draw(TDuvizaBoard& board, const TScreenTone& flash, const
 {
     if (LowerSheet.Width() == 0 || LowerSheet.Height() == 0) return;
     const int r = RoundToInt32(Red), g = RoundToInt32(Green), b = RoundToInt32(Blue), s = RoundToInt32(Saturation);
+    // The lower sheet is drawn only with the transparent colour; its colours wait until then.
     for (TDuvizaSheet* sheet : {&UpperSheet, &LowerSheet})
-        sheet->ToneB.SetAll(r, g, b, s, flash.FlashRed, flash.FlashGreen, flash.FlashBlue, flash.FlashLevel, true);
+        if (sheet == &UpperSheet || TransparentColor)
+            sheet->ToneB.SetAll(r, g, b, s, flash.FlashRed, flash.FlashGreen, flash.FlashBlue, flash.FlashLevel, true);
     UpperSheet.Opacity = std::clamp(RoundToInt32(255 - TopTransparency * 255 / 100), 0, 255);
     LowerSheet.Opacity = std::clamp(RoundToInt32(255 - BottomTransparency * 255 / 100), 0, 255);
     const int cx = ClampToInt32(int64_t{RoundToInt32(CurrentX)} + shake.X);
