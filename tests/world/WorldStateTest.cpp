@@ -8,6 +8,8 @@
 #include "platform/Random.h"
 #include "support/world/GridMap.h"
 #include "support/world/MapParts.h"
+#include "support/pictures/PictureBuilder.h"
+#include "support/process/GameFolders.h"
 #include "world/WorldState.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +217,53 @@ TEST_F(World, GeneratedLayersKeepEventsVehiclesAndTheHeroOnFloor)
         for (const TPoint cell : {TPoint{5, 6}, TPoint{30, 20}, TPoint{12, 25}, TPoint{20, 10}, TPoint{21, 11}})
             EXPECT_EQ(file.LowerLayer.GetTile(cell.X, cell.Y), kFloor) << seed << " " << cell.X << "," << cell.Y;
     }
+}
+
+TEST_F(World, EnteringAGeneratedMapWithAPanorama)
+{
+    test::TGameFolders folders;
+    test::WriteBytes(folders.Game().File("Panorama/Sky.png"), test::EncodePng(test::PatternBitmap(640, 320)));
+    constexpr uint16_t kRock = 5001, kFloor = 5004;
+    TLcfMap stored(1);
+    stored.Width = 40;
+    stored.Height = 30;
+    stored.LowerLayer.ResizeLayer(40, 30);
+    stored.UpperLayer.ResizeLayer(40, 30);
+    stored.GeneratorEnabled = true;
+    stored.GeneratorVariant1 = stored.GeneratorVariant2 = false;
+    stored.GeneratorTiles = {kRock, 5002, 5003, kFloor, 5005, 5006};
+    stored.PanoramaEnabled = true;
+    stored.PanoramaName = "Sky";
+    TLcfEventItem& e = stored.MapEvents.Add(4);
+    e.X = 33;
+    e.Y = 22;
+    stored.SaveToFile(folders.Game().File("Map0001.lmu"));
+
+    hero.Body.SetPosition(1, 30, 20);
+    const auto enter = [&](uint32_t seed) {
+        SeedRandom(seed);
+        world.Map().EnterMap(true);
+        return std::vector<uint16_t>(file.LowerLayer.Tiles().begin(), file.LowerLayer.Tiles().end());
+    };
+    world.Screen().ShowMapAnimation(1, 10001, false);
+    const auto first = enter(5);
+    EXPECT_EQ(file.LowerLayer.GetTile(30, 20), kFloor);
+    EXPECT_EQ(file.LowerLayer.GetTile(33, 22), kFloor);
+    EXPECT_EQ(enter(5), first) << "the same seed, the same dungeon";
+    EXPECT_NE(enter(6), first);
+    // The panorama came with the map and follows the camera (hero at 30, 20: camera 5120, 3328 of
+    // 5120, 3840).
+    EXPECT_EQ(world.Panorama().Width, 640);
+    EXPECT_EQ(world.Map().CameraX(), 5120);
+    EXPECT_EQ(world.Panorama().OffsetX, 320 * 5120 * 2 / 320);
+    EXPECT_EQ(world.Panorama().OffsetY, 80 * 3328 * 2 / 240);
+    // The events were rebuilt: an animation on one of the old ones has no target any more; on the hero
+    // it keeps it.
+    EXPECT_EQ(world.Screen().AnimationTargetCharacter(), &hero.Body);
+    world.Screen().ShowMapAnimation(1, 4, false);
+    EXPECT_EQ(world.Screen().AnimationTargetCharacter(), events.List[0].get());
+    enter(7);
+    EXPECT_EQ(world.Screen().AnimationTargetCharacter(), nullptr);
 }
 
 }  // namespace
