@@ -265,7 +265,7 @@ void TLcfgScreen::Update()
     }
 
     if (AnimationPlaying) {
-        ++AnimationCounter;
+        AnimationCounter = ClampToInt32(int64_t{AnimationCounter} + 1);
         if (AnimationCounter < 2 * int64_t{AnimationGraphic.FrameCount()}) {
             const int k = AnimationCounter / 2;
             const TAnimationFlash screen = AnimationGraphic.ScreenFlashAt(k);
@@ -363,7 +363,8 @@ void ApplyTone(TDuvizaSheet& sheet, const TScreenTone& t)
 void TLcfgScreen::DrawWeather(TDuvizaBoard& board)
 {
     const TPoint shake = Shake();
-    const int px = ScrollX / 16 + shake.X, py = ScrollY / 16 + shake.Y;
+    // Saved values may lie anywhere: positions are summed in 64 bits.
+    const int64_t px = int64_t{ScrollX} / 16 + shake.X, py = int64_t{ScrollY} / 16 + shake.Y;
     const int strength = StrengthIndex();
     if (Weather == 1 || Weather == 2) {
         const bool rain = Weather == 1;
@@ -378,7 +379,7 @@ void TLcfgScreen::DrawWeather(TDuvizaBoard& board)
             DropSheet.Opacity = p.Life * factor;
             for (int k = -1; k <= 1; ++k)
                 for (int j = -1; j <= 2; ++j)
-                    board.Draw(DrawPosition(int64_t{px} + 320 * k + p.X), DrawPosition(int64_t{py} + 160 * j + p.Y),
+                    board.Draw(DrawPosition(px + 320 * k + p.X), DrawPosition(py + 160 * j + p.Y),
                                DropSheet, source);
         }
     } else if (Weather == 3 || Weather == 4) {
@@ -423,18 +424,20 @@ void TLcfgScreen::DrawMapAnimation(TDuvizaBoard& board)
     const int k = AnimationCounter / 2;
     const bool large = data->LargeCells;
     const TLcfAnimationItem* record = FindAnimation(AnimationID);
+    const int64_t shakeX = ShakeX, shakeY = ShakeY;
     if (AnimationWholeScreen) {
-        const int px = ScrollX / 16, py = ScrollY / 16;
+        const int64_t px = int64_t{ScrollX} / 16 + shakeX, py = int64_t{ScrollY} / 16 + shakeY;
         for (int i = -1; i <= 2; ++i)
             for (int j = -1; j <= 1; ++j)
-                AnimationGraphic.DrawAnimationFrame(board, px + 320 * j + ShakeX, py + 160 * i + ShakeY, large, k);
+                AnimationGraphic.DrawAnimationFrame(board, DrawPosition(px + 320 * j), DrawPosition(py + 160 * i),
+                                                    large, k);
     } else if (record && record->Scope == 1) {
-        AnimationGraphic.DrawAnimationFrame(board, 160 + ShakeX, 120 + ShakeY, large, k);
+        AnimationGraphic.DrawAnimationFrame(board, DrawPosition(160 + shakeX), DrawPosition(120 + shakeY), large, k);
     } else if (target_) {
         const int position = record ? record->YPosition : 2;
         const int h = position == 0 ? 24 : position == 1 ? 12 : 0;
-        AnimationGraphic.DrawAnimationFrame(board, DrawPosition(int64_t{target_->ScreenX()} + ShakeX),
-                                            DrawPosition(int64_t{target_->ScreenY()} + ShakeY - h), large, k);
+        AnimationGraphic.DrawAnimationFrame(board, DrawPosition(target_->ScreenX() + shakeX),
+                                            DrawPosition(target_->ScreenY() + shakeY - h), large, k);
     }
 }
 

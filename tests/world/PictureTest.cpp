@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -185,6 +186,29 @@ TEST_F(PictureFiles, SectionRoundTripsAndReloadsThePictures)
     EXPECT_TRUE(b.Picture(1).LowerSheet.IsRectEmpty({0, 0, 20, 5}));
     EXPECT_EQ(b.Picture(50).UpperSheet.Width(), 20);
     EXPECT_EQ(b.Picture(2).UpperSheet.Width(), 0);
+}
+
+TEST_F(PictureFiles, HostileSavedValuesUpdateAndDrawWithinBounds)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {nan, inf, -inf, 1e300, -1e300, 2147483648.0};
+    for (const double v : values) {
+        for (const int effect : {0, 1, 2, 7}) {
+            TLcfgPictureItem p(1);
+            p.ShowPicture("Card", 0, 0, true, 100, 0, 0, true, 100, 100, 100, 100, effect, 3);
+            p.CurrentX = p.CurrentY = p.Magnification = p.TopTransparency = p.BottomTransparency = v;
+            p.Red = p.Saturation = p.EffectPower = p.RotationAngle = v;
+            p.MoveFrames = std::numeric_limits<int32_t>::max();
+            p.WavePhase = std::numeric_limits<int32_t>::max();
+            TDuvizaBoard board(320, 240);
+            for (int i = 0; i < 3; ++i) {
+                p.Update();
+                p.Scroll(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+                p.Draw(board, TScreenTone{}, TPoint{std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
+                p.Draw(board, TScreenTone{}, TPoint{});
+            }
+        }
+    }
 }
 
 TEST(Picture, HostileSectionsLoadCleanlyOrFailWithAMessage)

@@ -311,6 +311,40 @@ TEST_F(MapAnimation, LostTargetsStopInsteadOfFailing)
     }
 }
 
+TEST_F(MapAnimation, HostileSavedValuesUpdateAndDrawWithinBounds)
+{
+    const int32_t big = std::numeric_limits<int32_t>::max(), small = std::numeric_limits<int32_t>::min();
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    for (const int32_t v : {big, small, -1}) {
+        for (const int weather : {0, 1, 2, 3, 4, 5, -1}) {
+            TLcfgScreen s;
+            s.FindCharacter = screen.FindCharacter;
+            s.ShowMapAnimation(1, kHeroCode, weather % 2 == 0);
+            s.TintRed = s.TintSaturation = s.TintFrames = v;
+            s.CurrentRed = v == -1 ? nan : v == big ? inf : -inf;
+            s.FlashRed = s.FlashBlue = s.FlashMode = v;
+            s.FlashLevel = v;
+            s.ShakeStrength = s.ShakeSpeed = s.ShakeX = s.ShakeY = v;
+            s.ScrollX = s.ScrollY = v;
+            s.AnimationCounter = v;
+            s.Weather = weather;
+            s.WeatherStrength = v;
+            s.RefreshWeatherColors();
+            TDuvizaBoard board(320, 240);
+            for (int i = 0; i < 3; ++i) {
+                s.DrawWeather(board);
+                s.DrawMapAnimation(board);
+                s.Update();
+            }
+            s.ScrollRight(big);
+            s.ScrollLeft(big);
+            s.ScrollDown(small + 1);
+            EXPECT_GE(s.ScrollX, 0);
+            EXPECT_LT(s.ScrollY, 2560);
+        }
+    }
+}
+
 // ---- The saved section ----
 
 TEST(Screen, SectionRoundTripsByteForByte)
