@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace lumina {
 namespace {
@@ -195,6 +196,16 @@ TEST_F(ScreenGolden, MapAnimationOverTheScreenAndOnACharacter)
     DrawBackground();
     screen->DrawMapAnimation(board);
     EXPECT_TRUE(Matches("map_animation_whole_screen"));
+    // It follows the map: the camera 10 pixels left and 4 up moves it 10 right and 4 down.
+    board.Clear();
+    screen->DrawMapAnimation(board);
+    const std::vector<uint16_t> before(board.Pixels().begin(), board.Pixels().end());
+    screen->ScrollLeft(160);
+    screen->ScrollUp(64);
+    board.Clear();
+    screen->DrawMapAnimation(board);
+    for (int y = 0; y < 236; ++y)
+        for (int x = 0; x < 310; ++x) ASSERT_EQ(board.ScanLine(y + 4)[x + 10], before[static_cast<size_t>(y * 320 + x)]);
 
     screen->ShowMapAnimation(1, 5, false);
     for (int i = 0; i < 4; ++i) screen->Update();

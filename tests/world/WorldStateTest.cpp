@@ -217,6 +217,10 @@ TEST_F(World, GeneratedLayersKeepEventsVehiclesAndTheHeroOnFloor)
         for (const TPoint cell : {TPoint{5, 6}, TPoint{30, 20}, TPoint{12, 25}, TPoint{20, 10}, TPoint{21, 11}})
             EXPECT_EQ(file.LowerLayer.GetTile(cell.X, cell.Y), kFloor) << seed << " " << cell.X << "," << cell.Y;
     }
+    // A hero off the map is brought onto it: the cell inside the border next to its corner is floor.
+    SeedRandom(4);
+    world.GenerateLayers(file, -3, 500);
+    EXPECT_EQ(file.LowerLayer.GetTile(1, 28), kFloor);
 }
 
 TEST_F(World, EnteringAGeneratedMapWithAPanorama)
