@@ -254,9 +254,11 @@ void TLcfgScreen::Update()
     }
 
     if (ShakeFrames > 0) {
-        // The table index is taken in 64 bits and brought into 0..255 whatever the script's values.
-        const int64_t index = int64_t{ShakeFrames} * (int64_t{ShakeSpeed} + 2) * 4;
-        const int64_t t = RoundToInt32(SinTable[static_cast<size_t>(AngleIndex(index))] * (2.0 * ShakeStrength + 1));
+        // The table index only needs the product modulo 256: unsigned 64-bit arithmetic keeps those bits
+        // whatever the script's values.
+        const uint64_t index =
+            static_cast<uint64_t>(int64_t{ShakeFrames}) * static_cast<uint64_t>(int64_t{ShakeSpeed} + 2) * 4u;
+        const int64_t t = RoundToInt32(SinTable[index & 255u] * (2.0 * ShakeStrength + 1));
         const int64_t s = int64_t{ShakeStrength} * ShakeSpeed / 4 + 1;
         ShakeX = ClampToInt32(std::max<int64_t>(ShakeX - s, std::min<int64_t>(ShakeX + s, t)));
         ShakeY = 0;
