@@ -227,7 +227,13 @@ void TFormLcfGameMain::FormShow()
     auto world = std::make_unique<TLcfgWorldState>();
     // The party's timers refresh the map events' pages.
     gameState_->Party().RefreshMapEvents = [events = &world->Events()] { events->RefreshAll(); };
+    TLcfgWorldState* worldState = world.get();
     gameState_->AttachWorld(std::move(world));
+    AddDumpPart([worldState](TJsonWriter& j) {
+        worldState->Screen().WriteDump(j);
+        worldState->Pictures().WriteDump(j);
+        worldState->Panorama().WriteDump(j);
+    });
     // Headless runs save with a time from the virtual clock, so that their files repeat.
     if (options_.Headless) gameState_->Now = [this] { return VirtualDayTime(draw_->GetClock().ElapsedMs()); };
     gameState_->ResetGameState();

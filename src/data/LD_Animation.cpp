@@ -16,6 +16,24 @@ constexpr const char* kPoseNames[TLcfAnimation2Item::kNamedPoses] = {
 
 }  // namespace
 
+TAnimationData AnimationData(const TLcfAnimationItem& item)
+{
+    TAnimationData data;
+    data.PictureName = item.FileName;
+    data.LargeCells = item.LargeCells;
+    data.Frames.reserve(static_cast<size_t>(item.Frames.Count()));
+    for (const TLcfAnimationPatternItem& frame : item.Frames) {
+        std::vector<TAnimationCell>& cells = data.Frames.emplace_back();
+        for (const TLcfAnimationCellItem& c : frame.Cells)
+            cells.push_back({c.Visible, c.CellIndex, c.X, c.Y, c.Zoom, c.ToneRed, c.ToneGreen, c.ToneBlue,
+                             c.ToneSaturation, c.Transparency});
+    }
+    for (const TLcfAnimationTimingItem& t : item.Timings)
+        data.Timings.push_back({t.Frame, t.Sound.FileName, t.Sound.Volume, t.Sound.Tempo, t.Sound.Balance, t.FlashScope,
+                                t.FlashRed, t.FlashGreen, t.FlashBlue, t.FlashStrength, t.Shake});
+    return data;
+}
+
 const TCatalogLayout& TLcfAnimationTimingItem::Layout() const
 {
     using T = TLcfAnimationTimingItem;

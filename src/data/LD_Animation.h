@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/DataBaseObj.h"
+#include "graphics/GR_Animation.h"
 
 #include <cstdint>
 #include <string>
@@ -136,6 +137,9 @@ class TLcfAnimation2 : public TCatalogOf<TLcfAnimation2Item> {
 public:
     TLcfAnimation2() : TCatalogOf(kInvalidAnimation) {}
 };
+
+// What an animation player draws and plays of the record.
+TAnimationData AnimationData(const TLcfAnimationItem& item);
 
 // The database's battle animations and battler animation sets (set by the database object).
 extern TLcfAnimation* LcfAnimation;

@@ -1,6 +1,8 @@
 // JSON writer for the state dump.
 #include "platform/Json.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace lumina {
@@ -53,6 +55,16 @@ TJsonWriter& TJsonWriter::Value(int64_t v)
 {
     Separate();
     out_ += std::to_string(v);
+    return *this;
+}
+
+TJsonWriter& TJsonWriter::Value(double v)
+{
+    if (!std::isfinite(v)) return Null();
+    Separate();
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, v);
+    out_.append(text, result.ptr);
     return *this;
 }
 

@@ -18,6 +18,8 @@ public:
     TJsonWriter& Value(int64_t v);
     TJsonWriter& Value(int v) { return Value(static_cast<int64_t>(v)); }
     TJsonWriter& Value(bool v);
+    // The shortest text that reads back as the same double; null for infinities and NaN.
+    TJsonWriter& Value(double v);
     TJsonWriter& Value(std::string_view utf8);
     TJsonWriter& Value(const char* utf8) { return Value(std::string_view(utf8)); }
     TJsonWriter& Null();

@@ -31,7 +31,7 @@ public:
     virtual ~TWorldState() = default;
     // Back to a new game's state.
     virtual void Reset() = 0;
-    // The state object saved in save section `section` (104-107 hero and vehicles, 111 map state, 113
+    // The state object saved in save section `section` (102 screen effects, 103 pictures, 104-107 hero and vehicles, 111 map state, 112 panorama, 113
     // map interpreter, 114 common-event states); null for any other section.
     virtual TCatalogObject* Section(int section) = 0;
     // Asked while loading, for each section after the hero's (104) was read: whether the saved section

@@ -6,6 +6,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/StreamUtils.h"
+#include "world/LGD_Screen.h"
 
 #include <algorithm>
 #include <limits>
@@ -186,6 +187,7 @@ void TLcfgMap::EnterMap(bool clear)
     if (events_) {
         events_->Clear();
         for (int i = 0; i < map.MapEvents.Count(); ++i) events_->Add(map.MapEvents.Items(i)->ID);
+        if (view_) view_->EventsRebuilt();
     }
 }
 
@@ -391,6 +393,9 @@ TLcfgCharacter* TLcfgMap::CharacterAt(int index)
         if (v && v->MapID == hero.MapID && --index == 0) return v;
     return nullptr;
 }
+
+TPoint TLcfgMap::ShakeOffset() const { return screen_ ? screen_->Shake() : TPoint{}; }
+TScreenTone TLcfgMap::ScreenTone() const { return screen_ ? screen_->Tone() : TScreenTone{}; }
 
 TLcfChipSetGraphic* TLcfgMap::TileSetGraphic() { return CurrentMap ? &CurrentMap->ChipSetGraphic : nullptr; }
 TLcfCharSetGraphic* TLcfgMap::CharSetGraphic() { return CurrentMap ? &CurrentMap->CharSetGraphic : nullptr; }

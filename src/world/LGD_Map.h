@@ -16,6 +16,7 @@
 namespace lumina {
 
 class TLcfMap;
+class TLcfgScreen;
 
 // The run-time events of the current map, in list order (ascending ID). Filled by the event unit.
 class TMapEventList {
@@ -74,6 +75,8 @@ public:
     virtual void PlacePanorama(int cameraX, int cameraY) = 0;
     // The camera moved by (dx, dy) in 1/256 tile: panorama, pictures and screen effects move the same.
     virtual void Scrolled(int dx, int dy) = 0;
+    // Entering a map rebuilt the run-time events: nothing may keep pointing at the old ones.
+    virtual void EventsRebuilt() {}
 };
 
 class TLcfgMap : public TCatalogBaseItem, public TMapWorld {
@@ -95,6 +98,13 @@ public:
     void SetVehicles(std::array<TLcfgCharacter*, 3> vehicles) { vehicles_ = vehicles; }
     void SetEventList(TMapEventList* events) { events_ = events; }
     void SetView(TMapView* view) { view_ = view; }
+    // The screen effects whose shake and tint the map's drawing takes (null: none).
+    void SetScreen(const TLcfgScreen* screen) { screen_ = screen; }
+    // The vehicle of kind 1, 2 or 3; null for another kind or while none is wired.
+    TLcfgCharacter* Vehicle(int kind) const
+    {
+        return kind >= 1 && kind <= 3 ? vehicles_[static_cast<size_t>(kind - 1)] : nullptr;
+    }
     // Builds the upper then the lower layer of a generated map, the lower one around the hero's tile.
     std::function<void(TLcfMap& map, int heroX, int heroY)> GenerateLayers;
     // Whether the map interpreter runs a script; unset while there is no interpreter.
@@ -166,6 +176,8 @@ public:
         spritesMarked_ = false;
         if (events_) events_->RefreshAll();
     }
+    TPoint ShakeOffset() const override;
+    TScreenTone ScreenTone() const override;
 
     // ---- Fields, in chunk order ----
     int32_t EncounterStepsOverride = -1;
@@ -203,6 +215,7 @@ private:
     std::array<TLcfgCharacter*, 3> vehicles_{};
     TMapEventList* events_ = nullptr;
     TMapView* view_ = nullptr;
+    const TLcfgScreen* screen_ = nullptr;
     // The saved event list as read while no event list is wired, written back unchanged.
     std::vector<uint8_t> eventBytes_;
 

@@ -2,15 +2,20 @@
 #include "world/WorldState.h"
 
 #include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "platform/IntMath.h"
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Unit.h"
 
 namespace lumina {
 
 namespace {
+constexpr int kScreenSection = 102;
+constexpr int kPicturesSection = 103;
 constexpr int kHeroSection = 104;
 constexpr int kFirstVehicleSection = 105;
 constexpr int kMapStateSection = 111;
+constexpr int kPanoramaSection = 112;
 constexpr int kCommonEventSection = 114;
 }  // namespace
 
@@ -35,6 +40,15 @@ TLcfgWorldState::TLcfgWorldState()
     commonEvents_.SavedDatabaseCount = [this] { return hero_.SavedDatabaseCount; };
     BattlerServices.InVehicle = [this] { return hero_.InVehicle; };
     if (PartyInfo) PartyInfo->RefreshHero = [this] { hero_.RefreshGraphic(); };
+    map_.SetView(this);
+    map_.SetScreen(&screen_);
+    map_.GenerateLayers = [this](TLcfMap& map, int heroX, int heroY) { GenerateLayers(map, heroX, heroY); };
+    screen_.FindCharacter = [this](int code) { return CharacterByCode(code); };
+    panorama_.CameraX = [this] { return map_.CameraX(); };
+    panorama_.CameraY = [this] { return map_.CameraY(); };
+    hero_.Hooks.FlashScreen = [this](int red, int green, int blue, int strength, int frames) {
+        screen_.FlashScreen(red, green, blue, strength, frames, false);
+    };
 }
 
 TLcfgWorldState::~TLcfgWorldState()
@@ -48,9 +62,12 @@ TLcfgWorldState::~TLcfgWorldState()
 
 void TLcfgWorldState::Reset()
 {
+    screen_.Clear();
+    pictures_.Clear();
     hero_.Clear();
     for (TLcfgShip* v : vehicles_) v->Clear();
     map_.Clear();
+    panorama_.Clear();
     commonEvents_.Reset();
 }
 
@@ -59,9 +76,14 @@ TCatalogObject* TLcfgWorldState::Section(int section)
     if (section == kHeroSection) return &hero_;
     if (section >= kFirstVehicleSection && section < kFirstVehicleSection + kVehicleKinds)
         return vehicles_[static_cast<size_t>(section - kFirstVehicleSection)];
-    if (section == kMapStateSection) return &map_;
-    if (section == kCommonEventSection) return &commonEvents_;
-    return nullptr;
+    switch (section) {
+    case kScreenSection: return &screen_;
+    case kPicturesSection: return &pictures_;
+    case kMapStateSection: return &map_;
+    case kPanoramaSection: return &panorama_;
+    case kCommonEventSection: return &commonEvents_;
+    default: return nullptr;
+    }
 }
 
 void TLcfgWorldState::SetRunnerFactory(const TScriptRunnerFactory& factory)
@@ -88,5 +110,80 @@ void TLcfgWorldState::WriteDump(TJsonWriter& j) const
     j.EndArray();
     j.EndObject();
 }
+
+void TLcfgWorldState::AfterSection(int section)
+{
+    if (section == kPicturesSection) screen_.RefreshWeatherColors();
+}
+
+void TLcfgWorldState::AfterLoad() { screen_.AfterLoad(); }
+
+TLcfgCharacter* TLcfgWorldState::CharacterByCode(int code)
+{
+    if (code == kHeroCode) return map_.Hero() ? &map_.Hero()->Character() : nullptr;
+    if (code >= kFirstVehicleCode && code <= kLastVehicleCode) return map_.Vehicle(code - kFirstVehicleCode + 1);
+    TMapEventList* events = map_.EventList();
+    if (!events) return nullptr;
+    for (int i = 0; i < events->Count(); ++i)
+        if (events->At(i).ID == code) return &events->At(i);
+    return nullptr;
+}
+
+void TLcfgWorldState::GenerateLayers(TLcfMap& map, int heroX, int heroY)
+{
+    TGeneratorPlaces places;
+    for (const TLcfEventItem& event : map.MapEvents) places.Events.push_back({event.X, event.Y});
+    if (MapTree)
+        for (int kind = 1; kind <= 3; ++kind)
+            if (MapTree->StartPositions.StartMapID(kind) == map.ID)
+                places.Vehicles[static_cast<size_t>(kind - 1)] =
+                    TPoint{MapTree->StartPositions.StartX(kind), MapTree->StartPositions.StartY(kind)};
+    places.Hero = TPoint{heroX, heroY};
+    map.GenerateLayer(true, places);
+    map.GenerateLayer(false, places);
+}
+
+// ---- The map state's view ----
+
+void TLcfgWorldState::ConfigurePanorama(const TPanoramaSettings& s, bool wrapsH, bool wrapsV, int width, int height)
+{
+    panorama_.Configure(s.Name, s.Enabled, s.HLoop, s.VLoop, s.HAuto, s.VAuto, wrapsV, wrapsH, false, true, s.HSpeed,
+                        s.VSpeed, width, height);
+}
+
+void TLcfgWorldState::LoadPanoramaPicture() { panorama_.LoadPicture(); }
+
+void TLcfgWorldState::PlacePanorama(int cameraX, int cameraY)
+{
+    panorama_.SetOffsetX(cameraX);
+    panorama_.SetOffsetY(cameraY);
+    panorama_.FollowCamera();
+}
+
+void TLcfgWorldState::Scrolled(int dx, int dy)
+{
+    if (dx > 0) {
+        screen_.ScrollRight(dx);
+        pictures_.ScrollRight(dx);
+        panorama_.ScrollRight(dx);
+    } else if (dx < 0) {
+        const int a = ClampToInt32(-int64_t{dx});
+        screen_.ScrollLeft(a);
+        pictures_.ScrollLeft(a);
+        panorama_.ScrollLeft(a);
+    }
+    if (dy > 0) {
+        screen_.ScrollDown(dy);
+        pictures_.ScrollDown(dy);
+        panorama_.ScrollDown(dy);
+    } else if (dy < 0) {
+        const int a = ClampToInt32(-int64_t{dy});
+        screen_.ScrollUp(a);
+        pictures_.ScrollUp(a);
+        panorama_.ScrollUp(a);
+    }
+}
+
+void TLcfgWorldState::EventsRebuilt() { screen_.EventsRebuilt(); }
 
 }  // namespace lumina
