@@ -2,6 +2,7 @@
 #include "app/GameMain.h"
 
 #include "app/GameCheck.h"
+#include "app/GameWorld.h"
 #include "app/LS_Field.h"
 #include "app/LS_GameOver.h"
 #include "app/LS_Title.h"
@@ -167,6 +168,7 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
 
 TFormLcfGameMain::~TFormLcfGameMain()
 {
+    worldLinks_.reset();
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) it->reset();
     WindowHooks.PlayCursorSound = nullptr;
     MessageHooks = TMessageHooks{};
@@ -251,6 +253,13 @@ void TFormLcfGameMain::FormShow()
     MessageHooks.PartyGold = [] { return PartyInfo ? PartyInfo->Gold : 0; };
 
     SetScene(kSceneField, std::make_unique<TLcfFieldScene>());
+    // The field and the event interpreters reach the world through one wiring object; the game state
+    // owns the interpreters.
+    worldLinks_ = std::make_unique<TGameWorldLinks>(*worldState, *FieldScene());
+    auto interpreters = worldLinks_->MakeInterpreters();
+    worldLinks_->SetInterpreters(interpreters.get());
+    gameState_->AttachInterpreters(std::move(interpreters));
+    gameState_->ResetGameState();
     // A new game moves the party to its start through the field's teleport.
     gameState_->TransferToStart = [this](int32_t mapId, int32_t x, int32_t y) {
         if (TLcfFieldScene* field = FieldScene()) {

@@ -24,6 +24,7 @@
 namespace lumina {
 
 class TLcfFieldScene;
+class TGameWorldLinks;
 
 // The numbers of a battle test, converted from keywords 4 to 7.
 struct TBattleTestSetup {
@@ -96,6 +97,8 @@ private:
     std::unique_ptr<TLcfMessagePool> messagePool_;
     std::unique_ptr<TLcfMessageWindow> messageWindow_;
     std::array<std::unique_ptr<TLcfScene>, 9> scenes_;
+    // The field's and the interpreters' wiring to the world; goes first, before what it links.
+    std::unique_ptr<TGameWorldLinks> worldLinks_;
     std::vector<TStateDumpPart> dumpParts_;
 };
 

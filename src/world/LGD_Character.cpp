@@ -859,8 +859,9 @@ void TLcfgCharacter::DrawAt(TDuvizaBoard& board, int x, int y)
     const TPoint shake = map.ShakeOffset();
     if (CharSetName.empty()) {
         TLcfChipSetGraphic* tiles = map.TileSetGraphic();
-        // Only upper-chip IDs are tile sprites; a negative index from a save draws nothing.
-        if (tiles == nullptr || CharSetIndex < 0 || TileSpriteId() >= 2 * kUpperChipTile) return;
+        // Only upper-chip IDs are tile sprites; a negative index from a save draws nothing, and so
+        // does any tile sprite before a tile set is selected.
+        if (tiles == nullptr || tiles->ChipSet() == nullptr || CharSetIndex < 0 || TileSpriteId() >= 2 * kUpperChipTile) return;
         tiles->SetOpacityLevel(Transparency);
         const int counter = GameSystem ? GameSystem->FrameCount : 0;
         tiles->DrawTile(board, x + shake.X - 8, y + shake.Y - JumpHeight() - 16, TileSpriteId(), counter, 16);

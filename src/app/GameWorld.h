@@ -1,0 +1,103 @@
+// The owner's wiring of the map world: the field scene's collaborators (hero, events, screen,
+// interpreter) and what the event interpreters reach (events, characters, teleports, the message
+// window, the battle, the input), all answered from the one game state.
+#pragma once
+
+#include "app/LS_Field.h"
+#include "interpreter/LGD_Scripter.h"
+#include "interpreter/ScripterWorld.h"
+#include "world/WorldState.h"
+
+namespace lumina {
+
+class TGameWorldLinks : public TFieldHero,
+                        public TFieldEvents,
+                        public TFieldScreen,
+                        public TFieldInterpreter,
+                        public TScripterWorld {
+public:
+    // Wires the field, the world and the interpreters to each other; undone by the destructor.
+    TGameWorldLinks(TLcfgWorldState& world, TLcfFieldScene& field);
+    ~TGameWorldLinks() override;
+    TGameWorldLinks(const TGameWorldLinks&) = delete;
+    TGameWorldLinks& operator=(const TGameWorldLinks&) = delete;
+
+    // The map and battle interpreters, to be attached to the game state (which then owns them).
+    std::unique_ptr<TLcfgScriptState> MakeInterpreters();
+    void SetInterpreters(TLcfgScriptState* scripts) { scripts_ = scripts; }
+
+    // ---- TFieldHero ----
+    TLcfgCharacter& Character() override { return world_.Hero(); }
+    void MoveTo(int32_t mapId, int32_t x, int32_t y) override;
+    void ResetPose() override { world_.Hero().ResetPose(); }
+    bool Leaving() const override { return world_.Hero().Leaving; }
+    void SetFacing(int facing) override;
+    void Refresh() override { world_.Hero().RefreshGraphic(); }
+
+    // ---- TFieldEvents ----
+    void RunParallelCommonEvents() override { world_.CommonEvents().RunAllParallel(); }
+
+    // ---- TFieldScreen ----
+    void Update() override;
+    void UpdatePanorama() override { world_.Panorama().AutoScroll(); }
+    void ResetForNewMap() override;
+    TScreenTone Tone() const override { return world_.Screen().Tone(); }
+    TPoint Shake() const override { return world_.Screen().Shake(); }
+    TDuvizaSheet* PanoramaSheet() override;
+    void DrawPanoramaTile(TDuvizaBoard& board, int x, int y, int dx, int dy) override;
+    void DrawWeather(TDuvizaBoard& board) override { world_.Screen().DrawWeather(board); }
+    void DrawPictures(TDuvizaBoard& board) override;
+    void DrawMapAnimation(TDuvizaBoard& board) override { world_.Screen().DrawMapAnimation(board); }
+
+    // ---- TFieldInterpreter ----
+    void RunFrame() override;
+
+    // ---- TScripterWorld ----
+    bool TakePendingStart(TPendingScript& out) override;
+    void EventScriptEnded(int32_t eventId) override;
+    bool EventActive(int32_t eventId) override;
+    void EraseEvent(int32_t eventId) override;
+    void RefreshAll() override { world_.Events().RefreshAll(); }
+    const TLcfEventScriptList& EventPageScript(int32_t eventId, int32_t page) override;
+    int32_t AutoStartCommonEvent() override;
+    const TLcfEventScriptList& CommonEventScript(int32_t id) override;
+    TLcfgCharacter& CharacterByCode(int32_t code) override;
+    int32_t HeroMapID() override { return world_.Hero().MapID; }
+    int HeroVehicleKind() override;
+    bool HeroVehicleBusy() override;
+    void EndHeroForcedRoute() override { world_.Hero().EndForcedRoute(); }
+    bool ForcedRoutesPending() override;
+    int32_t MapSaveCount() override;
+    int32_t HeroSavedMapCount() override { return world_.Hero().SavedMapCount; }
+    void ScheduleTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facing) override;
+    void PerformTeleport() override { field_.PerformTeleport(); }
+    bool MessageShowing() override;
+    int MessageClosing() override;
+    bool MessageKeepOpen() override;
+    bool MessagePoolEmpty() override;
+    bool OpenPooledMessage(bool battleForm) override;
+    void CloseMessage() override;
+    bool InnPending() override;
+    void SettleInn() override;
+    // No battle scene exists yet: no battle has ended by escape and none awaits its event check.
+    bool BattleEscaped() override { return false; }
+    bool AnyEnemyAlive() override;
+    TLcfgUnitItem* EnemyAt(int position) override;
+    void EndEventCheck() override {}
+    TInputSet InputTriggered() override;
+    TInputSet InputPressed() override;
+    int InputDir4() override;
+    void UpdateInput() override;
+    void ClearInput() override;
+    bool TestPlay() override;
+    bool F10Down() override;
+
+private:
+    TLcfgEventItem* FindEvent(int32_t eventId) const;
+
+    TLcfgWorldState& world_;
+    TLcfFieldScene& field_;
+    TLcfgScriptState* scripts_ = nullptr;
+};
+
+}  // namespace lumina
