@@ -259,6 +259,9 @@ void TFormLcfGameMain::FormShow()
     auto interpreters = worldLinks_->MakeInterpreters();
     worldLinks_->SetInterpreters(interpreters.get());
     gameState_->AttachInterpreters(std::move(interpreters));
+    AddDumpPart([this](TJsonWriter& j) {
+        if (worldLinks_) worldLinks_->WriteCommonEventsDump(j);
+    });
     gameState_->ResetGameState();
     // A new game moves the party to its start through the field's teleport.
     gameState_->TransferToStart = [this](int32_t mapId, int32_t x, int32_t y) {

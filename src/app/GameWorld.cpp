@@ -11,6 +11,8 @@
 #include "windows/GameWindows.h"
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace lumina {
 
@@ -23,6 +25,19 @@ TGameWorldLinks::TGameWorldLinks(TLcfgWorldState& world, TLcfFieldScene& field) 
     world_.Map().MapScriptRunning = [this] { return scripts_ && scripts_->Map().IsRunning(); };
     world_.SetRunnerFactory(MakeRegularScripterFactory(*this));
     world_.Hero().Hooks.MessageShowing = [this] { return MessageShowing(); };
+    // A random encounter runs the field's battle start; the battle scene that takes the troop comes later.
+    world_.Hero().Hooks.StartBattle = [this](const TEncounterBattle&) { field_.StartBattle(); };
+}
+
+void TGameWorldLinks::WriteCommonEventsDump(TJsonWriter& j) const
+{
+    std::vector<std::pair<int32_t, const TLcfgBaseScripter*>> running;
+    const TLcfgCommonEvent& events = world_.CommonEvents();
+    for (int i = 0; i < events.Count(); ++i) {
+        const TLcfgCommonEventItem& item = events.ByIndex(i);
+        running.emplace_back(item.ID, dynamic_cast<const TLcfgBaseScripter*>(item.Interpreter.Runner()));
+    }
+    lumina::WriteCommonEventsDump(j, running);
 }
 
 TGameWorldLinks::~TGameWorldLinks()
@@ -31,6 +46,7 @@ TGameWorldLinks::~TGameWorldLinks()
     world_.Map().MapScriptRunning = nullptr;
     world_.SetRunnerFactory(nullptr);
     world_.Hero().Hooks.MessageShowing = nullptr;
+    world_.Hero().Hooks.StartBattle = nullptr;
 }
 
 std::unique_ptr<TLcfgScriptState> TGameWorldLinks::MakeInterpreters()

@@ -25,6 +25,8 @@ public:
     // The map and battle interpreters, to be attached to the game state (which then owns them).
     std::unique_ptr<TLcfgScriptState> MakeInterpreters();
     void SetInterpreters(TLcfgScriptState* scripts) { scripts_ = scripts; }
+    // The dump's `common_events`: those whose interpreter holds a script.
+    void WriteCommonEventsDump(TJsonWriter& j) const;
 
     // ---- TFieldHero ----
     TLcfgCharacter& Character() override { return world_.Hero(); }

@@ -18,6 +18,7 @@
 #include "support/process/Subprocess.h"
 #include "support/process/TempDir.h"
 #include "support/process/Xvfb.h"
+#include "support/title/TitleFrames.h"
 #include "support/world/GridMap.h"
 
 #include <gmock/gmock.h>
@@ -107,6 +108,47 @@ TEST_F(Demo, RunsHeadlessFromTheReset)
     EXPECT_THAT(state, testing::HasSubstr("\"frame\":120"));
     EXPECT_THAT(state, testing::HasSubstr("\"name\":\"Ari\""));
     EXPECT_THAT(state, testing::HasSubstr("\"members\":[1]"));
+}
+
+// A new game from the title, then taps of the arrow keys, each one frame long at `tap.first` frames
+// after the field has faded in (34 frames at step 3); the dump at `dumpAfter` frames after that.
+class DemoWalk : public Demo {
+protected:
+    std::string Walk(const std::vector<std::pair<int, const char*>>& taps, int dumpAfter)
+    {
+        const int press = test::FirstCommandFrame({});
+        const int walk = test::NewGameEnd(press) + 1 + test::FadeFrames(3);
+        std::string script = std::to_string(press) + ": Return\n" + std::to_string(press + 1) + ":\n";
+        for (const auto& [offset, key] : taps)
+            script += std::to_string(walk + offset) + ": " + key + "\n" + std::to_string(walk + offset + 1) + ":\n";
+        const std::string input = home.Write("walk.txt", script), dump = home.File("walk.json");
+        const int end = walk + dumpAfter;
+        const auto run = RunPlayer({"--headless", "--seed", "7", "--frames", std::to_string(end), "--input", input,
+                                    "--dump-state", std::to_string(end) + ":" + dump});
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        return test::ReadText(dump);
+    }
+};
+
+// Each tap comes when the step before has ended: 4 right and 2 down from the start at (14, 10).
+TEST_F(DemoWalk, TheArrowKeysWalkTheHeroAndCountItsSteps)
+{
+    const std::string state = Walk({{0, "Right"}, {20, "Right"}, {40, "Right"}, {60, "Right"}, {80, "Down"}, {100, "Down"}}, 140);
+    EXPECT_THAT(state, testing::HasSubstr("\"map\":{\"id\":1,"));
+    EXPECT_THAT(state, testing::HasSubstr("\"hero\":{\"x\":18,\"y\":12,"));
+    EXPECT_THAT(state, testing::HasSubstr("\"steps\":6"));
+}
+
+// The doormat two tiles up leads into the house, facing up; the mat at the house's way out leads back
+// below the doormat, facing down.
+TEST_F(DemoWalk, TheDoormatsLeadIntoTheHouseAndBack)
+{
+    const std::string inside = Walk({{0, "Up"}, {20, "Up"}}, 120);
+    EXPECT_THAT(inside, testing::HasSubstr("\"map\":{\"id\":2,"));
+    EXPECT_THAT(inside, testing::HasSubstr("\"hero\":{\"x\":8,\"y\":11,\"direction\":0,\"facing\":0,"));
+    const std::string back = Walk({{0, "Up"}, {20, "Up"}, {140, "Down"}}, 260);
+    EXPECT_THAT(back, testing::HasSubstr("\"map\":{\"id\":1,"));
+    EXPECT_THAT(back, testing::HasSubstr("\"hero\":{\"x\":14,\"y\":9,\"direction\":2,\"facing\":2,"));
 }
 
 // scripts/play on this build folder: it builds nothing new, writes the demo into the folder and starts

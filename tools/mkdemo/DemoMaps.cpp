@@ -5,6 +5,7 @@
 #include "DemoTiles.h"
 
 #include "support/data/ScriptBuilder.h"
+#include "support/interpreter/ScriptWriter.h"
 
 #include <initializer_list>
 #include <string>
@@ -195,9 +196,11 @@ void VillageEvents(TLcfMap& m)
     AddMoves(fly.MoveRoute, {kLeft}, 12);
     AddMoves(fly.MoveRoute, {kUp}, 8);
 
-    // The doormat lies below the hero and notices being stepped on.
+    // The doormat lies below the hero; stepping on it enters the house, facing up.
     TLcfEventItem& mat = NewEvent(m, "Doormat", 14, 8);
-    TilePage(mat, 1, TileSprite::Doormat, kBelow).Trigger = 1;
+    TLcfEventPageItem& enter = TilePage(mat, 1, TileSprite::Doormat, kBelow);
+    enter.Trigger = 1;
+    enter.Script = test::TScriptWriter().Add(10810, {kHouseMap, 8, 11, 1}).Finish();
 
     TLcfEventItem& sign = NewEvent(m, "Sign", 12, 11);
     TilePage(sign, 1, TileSprite::Sign, kSame);
@@ -234,6 +237,11 @@ std::unique_ptr<TLcfMap> HouseMap()
     m->UpperLayer.SetTile(1, 10, Tile::Pot);
     TLcfEventItem& cook = NewEvent(*m, "Cook", 11, 7);
     CharacterPage(cook, 1, kVillagerSheet, Villager::Cook, kSame).MoveType = 1;
+    // The mat at the way out leads back to the village, below its doormat, facing down.
+    TLcfEventItem& mat = NewEvent(*m, "Doormat", 8, kHeight - 1);
+    TLcfEventPageItem& leave = TilePage(mat, 1, TileSprite::Doormat, kBelow);
+    leave.Trigger = 1;
+    leave.Script = test::TScriptWriter().Add(10810, {kVillageMap, 14, 9, 3}).Finish();
     TLcfEventItem& cat = NewEvent(*m, "Cat", 5, 8);
     TLcfEventPageItem& nap = CharacterPage(cat, 1, kVillagerSheet, Villager::Cat, kBelow);
     nap.AnimationType = 1;
