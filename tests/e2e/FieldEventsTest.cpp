@@ -1,7 +1,9 @@
 // A new game on a small map with events, played headless with scripted keys: the action key, an empty
 // automatic page, a move route's switch changing another event's page, and F9 in test play.
+#include "data/LD_Ground.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "data/LD_MonGroup.h"
 #include "data/LD_MoveRoute.h"
 #include "support/data/DatabaseBuilder.h"
 #include "support/data/MapBuilder.h"
@@ -40,17 +42,27 @@ TLcfEventItem& AddEvent(TLcfMap& map, int id, int x, int y)
     return e;
 }
 
-void WriteEventGame(const std::string& dir)
+// With `encounters`, troop 1 waits on every step of terrain 1 (rate 100, one step). With `pusher`, an
+// event-touch event at (5, 9) walks up its own route into the hero: switch 5 on.
+void WriteEventGame(const std::string& dir, bool encounters = false, bool pusher = false)
 {
     TDatabaseBuilder database = TitleDatabase();
     TLcfChipSetItem& tiles = database.Database().ChipSets().Add(1);
     tiles.LowerFlags.fill(15);
     tiles.UpperFlags.fill(15);
+    tiles.Terrain.fill(1);
+    database.Database().Terrains().Add(1).EncounterRate = 100;
+    database.Database().Troops().Add(1);
     WriteTitleGame(dir, database);
 
     TDADIVEZIVT tree;
     tree.Add(0).Name = "Game";
-    tree.Add(1).EntryKind = mkMap;
+    TDADIVEZIVTItem& entry = tree.Add(1);
+    entry.EntryKind = mkMap;
+    if (encounters) {
+        entry.EncounterSteps = 1;
+        entry.Encounters.Add(1).TroopID = 1;
+    }
     tree.DisplayOrder = {0, 1};
     tree.StartPositions.Positions[0] = {1, 5, 5};
     WriteMapTree(dir, tree);
@@ -88,6 +100,15 @@ void WriteEventGame(const std::string& dir)
     canopy.Trigger = 1;
     canopy.Layer = 2;
     canopy.Script = TScriptWriter().Switch(4, true).Finish();
+    if (pusher) {
+        TLcfEventPageItem& walker = AddEvent(map, 7, 5, 9).Pages.Add(1);
+        walker.Trigger = 2;
+        walker.Layer = 1;
+        walker.MoveType = 6;
+        walker.MoveFrequency = 8;
+        AddMoves(walker.MoveRoute, {0});  // up
+        walker.Script = TScriptWriter().Switch(5, true).Finish();
+    }
     WriteMap(dir, 1, map);
 }
 
@@ -145,6 +166,23 @@ TEST_F(FieldEvents, StepsOntoEventsBelowAndAboveTheHeroStartThemOnArrival)
     const std::string above = Play({{0, "Left"}, {20, "Left"}}, 60);
     EXPECT_THAT(above, testing::HasSubstr(R"("hero":{"x":3,"y":5,)"));
     EXPECT_THAT(above, testing::HasSubstr(R"("switches":[false,true,false,true])"));
+}
+
+// The first step on rate 100 with one encounter step makes an encounter: the battle starts (scene 2).
+TEST_F(FieldEvents, AnEncounterAfterOneStepStartsTheBattle)
+{
+    EXPECT_THAT(Play({{0, "Up"}}, 100), testing::HasSubstr(R"("scene":0)"));
+    WriteEventGame(game.Path(), true);
+    EXPECT_THAT(Play({{0, "Up"}}, 100), testing::HasSubstr(R"("scene":2)"));
+}
+
+TEST_F(FieldEvents, AnEventTouchEventWalkingIntoTheHeroStartsItself)
+{
+    WriteEventGame(game.Path(), false, true);
+    const std::string state = Play({}, 120);
+    EXPECT_THAT(state, testing::HasSubstr(R"("hero":{"x":5,"y":5,)"));
+    EXPECT_THAT(state, testing::HasSubstr(R"({"id":7,"x":5,"y":6,)"));
+    EXPECT_THAT(state, testing::HasSubstr(R"("switches":[false,true,false,false,true])"));
 }
 
 TEST_F(FieldEvents, F9InTestPlayOpensTheDebugScene)
