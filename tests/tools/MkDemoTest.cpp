@@ -124,7 +124,8 @@ protected:
         const std::string input = home.Write("walk.txt", script), dump = home.File("walk.json");
         const int end = walk + dumpAfter;
         const auto run = RunPlayer({"--headless", "--seed", "7", "--frames", std::to_string(end), "--input", input,
-                                    "--dump-state", std::to_string(end) + ":" + dump});
+                                    "--dump-state", std::to_string(end) + ":" + dump, "--screenshot",
+                                    std::to_string(end) + ":" + home.File("walk.png")});
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
         return test::ReadText(dump);
     }
@@ -137,6 +138,7 @@ TEST_F(DemoWalk, TheArrowKeysWalkTheHeroAndCountItsSteps)
     EXPECT_THAT(state, testing::HasSubstr("\"map\":{\"id\":1,"));
     EXPECT_THAT(state, testing::HasSubstr("\"hero\":{\"x\":18,\"y\":12,"));
     EXPECT_THAT(state, testing::HasSubstr("\"steps\":6"));
+    EXPECT_TRUE(test::PngMatchesGolden("demo_walk", home.File("walk.png")));
 }
 
 // The doormat two tiles up leads into the house, facing up; the mat at the house's way out leads back
