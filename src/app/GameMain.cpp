@@ -255,7 +255,7 @@ void TFormLcfGameMain::FormShow()
     SetScene(kSceneField, std::make_unique<TLcfFieldScene>());
     // The field and the event interpreters reach the world through one wiring object; the game state
     // owns the interpreters.
-    worldLinks_ = std::make_unique<TGameWorldLinks>(*worldState, *FieldScene());
+    worldLinks_ = std::make_unique<TGameWorldLinks>(*worldState, FieldScene());
     auto interpreters = worldLinks_->MakeInterpreters();
     worldLinks_->SetInterpreters(interpreters.get());
     gameState_->AttachInterpreters(std::move(interpreters));
@@ -291,7 +291,10 @@ void TFormLcfGameMain::SetScene(int number, std::unique_ptr<TLcfScene> scene)
 {
     if (number < 0 || number >= static_cast<int>(scenes_.size()))
         throw std::out_of_range("scene number out of range");
+    // The world's wiring lets go of a field scene before it is replaced and takes the new one.
+    if (number == kSceneField && worldLinks_) worldLinks_->AttachField(nullptr);
     scenes_[static_cast<size_t>(number)] = std::move(scene);
+    if (number == kSceneField && worldLinks_) worldLinks_->AttachField(FieldScene());
 }
 
 int TFormLcfGameMain::Run()

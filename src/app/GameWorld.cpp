@@ -16,17 +16,27 @@
 
 namespace lumina {
 
-TGameWorldLinks::TGameWorldLinks(TLcfgWorldState& world, TLcfFieldScene& field) : world_(world), field_(field)
+TGameWorldLinks::TGameWorldLinks(TLcfgWorldState& world, TLcfFieldScene* field) : world_(world)
 {
-    field_.Links.Hero = this;
-    field_.Links.Events = this;
-    field_.Links.Screen = this;
-    field_.Links.Interpreter = this;
+    AttachField(field);
     world_.Map().MapScriptRunning = [this] { return scripts_ && scripts_->Map().IsRunning(); };
     world_.SetRunnerFactory(MakeRegularScripterFactory(*this));
     world_.Hero().Hooks.MessageShowing = [this] { return MessageShowing(); };
     // A random encounter runs the field's battle start; the battle scene that takes the troop comes later.
-    world_.Hero().Hooks.StartBattle = [this](const TEncounterBattle&) { field_.StartBattle(); };
+    world_.Hero().Hooks.StartBattle = [this](const TEncounterBattle&) {
+        if (field_) field_->StartBattle();
+    };
+}
+
+void TGameWorldLinks::AttachField(TLcfFieldScene* field)
+{
+    if (field_) field_->Links = TFieldLinks{};
+    field_ = field;
+    if (!field_) return;
+    field_->Links.Hero = this;
+    field_->Links.Events = this;
+    field_->Links.Screen = this;
+    field_->Links.Interpreter = this;
 }
 
 void TGameWorldLinks::WriteCommonEventsDump(TJsonWriter& j) const
@@ -42,7 +52,7 @@ void TGameWorldLinks::WriteCommonEventsDump(TJsonWriter& j) const
 
 TGameWorldLinks::~TGameWorldLinks()
 {
-    field_.Links = TFieldLinks{};
+    AttachField(nullptr);
     world_.Map().MapScriptRunning = nullptr;
     world_.SetRunnerFactory(nullptr);
     world_.Hero().Hooks.MessageShowing = nullptr;
@@ -52,6 +62,11 @@ TGameWorldLinks::~TGameWorldLinks()
 std::unique_ptr<TLcfgScriptState> TGameWorldLinks::MakeInterpreters()
 {
     return std::make_unique<TLcfgScriptState>(*this);
+}
+
+void TGameWorldLinks::PerformTeleport()
+{
+    if (field_) field_->PerformTeleport();
 }
 
 // ---- Field: hero ----
@@ -213,7 +228,7 @@ int32_t TGameWorldLinks::MapSaveCount() { return CurrentMap ? CurrentMap->MapSav
 
 void TGameWorldLinks::ScheduleTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facing)
 {
-    field_.ScheduleTeleport(mapId, x, y, facing);
+    if (field_) field_->ScheduleTeleport(mapId, x, y, facing);
 }
 
 // ---- Interpreter: message window ----

@@ -17,7 +17,9 @@ class TGameWorldLinks : public TFieldHero,
                         public TScripterWorld {
 public:
     // Wires the field, the world and the interpreters to each other; undone by the destructor.
-    TGameWorldLinks(TLcfgWorldState& world, TLcfFieldScene& field);
+    TGameWorldLinks(TLcfgWorldState& world, TLcfFieldScene* field);
+    // The field scene to drive (null: none); the one linked before is let go first, while it lives.
+    void AttachField(TLcfFieldScene* field);
     ~TGameWorldLinks() override;
     TGameWorldLinks(const TGameWorldLinks&) = delete;
     TGameWorldLinks& operator=(const TGameWorldLinks&) = delete;
@@ -72,7 +74,7 @@ public:
     int32_t MapSaveCount() override;
     int32_t HeroSavedMapCount() override { return world_.Hero().SavedMapCount; }
     void ScheduleTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facing) override;
-    void PerformTeleport() override { field_.PerformTeleport(); }
+    void PerformTeleport() override;
     bool MessageShowing() override;
     int MessageClosing() override;
     bool MessageKeepOpen() override;
@@ -98,7 +100,7 @@ private:
     TLcfgEventItem* FindEvent(int32_t eventId) const;
 
     TLcfgWorldState& world_;
-    TLcfFieldScene& field_;
+    TLcfFieldScene* field_ = nullptr;
     TLcfgScriptState* scripts_ = nullptr;
 };
 
