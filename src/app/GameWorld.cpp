@@ -22,6 +22,10 @@ TGameWorldLinks::TGameWorldLinks(TLcfgWorldState& world, TLcfFieldScene* field) 
     world_.Map().MapScriptRunning = [this] { return scripts_ && scripts_->Map().IsRunning(); };
     world_.SetRunnerFactory(MakeRegularScripterFactory(*this));
     world_.Hero().Hooks.MessageShowing = [this] { return MessageShowing(); };
+    // Once the events are rebuilt, the map interpreter's frames belong to no event of the new map.
+    world_.OnEventsRebuilt = [this] {
+        if (scripts_) scripts_->Map().ForgetOwners();
+    };
     // A random encounter runs the field's battle start; the battle scene that takes the troop comes later.
     world_.Hero().Hooks.StartBattle = [this](const TEncounterBattle&) {
         if (field_) field_->StartBattle();
@@ -56,6 +60,7 @@ TGameWorldLinks::~TGameWorldLinks()
     world_.Map().MapScriptRunning = nullptr;
     world_.SetRunnerFactory(nullptr);
     world_.Hero().Hooks.MessageShowing = nullptr;
+    world_.OnEventsRebuilt = nullptr;
     world_.Hero().Hooks.StartBattle = nullptr;
 }
 
@@ -73,10 +78,7 @@ void TGameWorldLinks::PerformTeleport()
 
 void TGameWorldLinks::MoveTo(int32_t mapId, int32_t x, int32_t y)
 {
-    const bool mapChanged = mapId != world_.Hero().MapID;
     world_.Hero().SetPosition(mapId, x, y);
-    // Frames of the map interpreter no longer belong to an event of the map they were started on.
-    if (mapChanged && scripts_) scripts_->Map().ForgetOwners();
 }
 
 void TGameWorldLinks::SetFacing(int facing)
@@ -116,10 +118,8 @@ void TGameWorldLinks::DrawPanoramaTile(TDuvizaBoard& board, int x, int y, int dx
 
 void TGameWorldLinks::DrawPictures(TDuvizaBoard& board)
 {
-    // Pictures take the screen flash but never the tint.
-    TScreenTone flash = world_.Screen().Tone();
-    flash.Red = flash.Green = flash.Blue = flash.Saturation = 100;
-    world_.Pictures().DrawAll(board, flash, world_.Screen().Shake());
+    // Pictures take the screen flash from the tone, never its tint.
+    world_.Pictures().DrawAll(board, world_.Screen().Tone(), world_.Screen().Shake());
 }
 
 // ---- Field: interpreter ----

@@ -111,8 +111,6 @@ public:
     std::function<bool()> MapScriptRunning;
     // Whether any common event would start automatically now (the hero stands still meanwhile); unset
     // while no common-event states are wired.
-    std::function<bool()> CommonEventAutoStart;
-    bool AnyCommonEventAutoStart() const { return CommonEventAutoStart && CommonEventAutoStart(); }
 
     // ---- Entering ----
     void EnterMap(bool clear);

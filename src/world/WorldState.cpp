@@ -32,7 +32,6 @@ TLcfgWorldState::TLcfgWorldState()
     GameMap = &map_;
     events_.SetWorld(&map_);
     map_.SetEventList(&eventList_);
-    map_.CommonEventAutoStart = [this] { return commonEvents_.FirstAutoStart() != nullptr; };
     hero_.Hooks.CommonEventWouldStart = [this] { return commonEvents_.FirstAutoStart() != nullptr; };
     // Saved events and common-event states are taken only while the map file and the database are the
     // ones the hero was saved with.
@@ -56,7 +55,6 @@ TLcfgWorldState::~TLcfgWorldState()
     if (PartyInfo) PartyInfo->RefreshHero = nullptr;
     BattlerServices.InVehicle = nullptr;
     map_.SetEventList(nullptr);
-    map_.CommonEventAutoStart = nullptr;
     if (GameMap == &map_) GameMap = nullptr;
 }
 
@@ -184,6 +182,10 @@ void TLcfgWorldState::Scrolled(int dx, int dy)
     }
 }
 
-void TLcfgWorldState::EventsRebuilt() { screen_.EventsRebuilt(); }
+void TLcfgWorldState::EventsRebuilt()
+{
+    screen_.EventsRebuilt();
+    if (OnEventsRebuilt) OnEventsRebuilt();
+}
 
 }  // namespace lumina

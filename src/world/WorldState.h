@@ -46,6 +46,8 @@ public:
     TLcfgPanorama& Panorama() { return panorama_; }
     // The maker of the interpreters of parallel map events and common events.
     void SetRunnerFactory(const TScriptRunnerFactory& factory);
+    // Called after entering a map has rebuilt the run-time events (every map change and every load).
+    std::function<void()> OnEventsRebuilt;
 
     // The dump's `map`: id, camera, tile set, the hero and the vehicles.
     void WriteDump(TJsonWriter& j) const;

@@ -257,10 +257,10 @@ TEST(WorldState, OwnsTheEventsAndCommonEventsAndServesTheirSections)
         EXPECT_EQ(save.World()->Section(114), &world.CommonEvents());
         EXPECT_EQ(save.World()->Section(111), &world.Map());
         EXPECT_EQ(world.Map().EventList()->Count(), 0);
-        EXPECT_FALSE(world.Map().AnyCommonEventAutoStart());
+        EXPECT_FALSE(world.Hero().Hooks.CommonEventWouldStart());
         records.ByID(2).Trigger = ctAutoStart;
         records.ByID(2).Script.Add(kAnyCommand, 0, "");
-        EXPECT_TRUE(world.Map().AnyCommonEventAutoStart());
+        EXPECT_TRUE(world.Hero().Hooks.CommonEventWouldStart());
         int made = 0;
         world.SetRunnerFactory([&made]() -> std::unique_ptr<TScriptRunner> {
             ++made;
