@@ -254,10 +254,10 @@ void TGameWorldLinks::CloseMessage()
 
 bool TGameWorldLinks::InnPending() { return MessageWindow && MessageWindow->InnPending; }
 
-// The inn command that asks for a stay comes later; until then only the flag is settled.
+// The flag is cleared; a stay pays the price and rests the party through the field scene.
 void TGameWorldLinks::SettleInn()
 {
-    if (MessageWindow) MessageWindow->InnPending = false;
+    if (MessageWindow && SettleInnStay(*MessageWindow) && field_) field_->RestAtInn();
 }
 
 // ---- Interpreter: battle ----
@@ -268,6 +268,23 @@ TLcfgUnitItem* TGameWorldLinks::EnemyAt(int position)
 {
     if (!GameMonster || position < 0 || position >= GameMonster->Count()) return nullptr;
     return &GameMonster->ByIndex(position);
+}
+
+void TGameWorldLinks::BattlePartyChanging()
+{
+    if (BattleParty.Changing) BattleParty.Changing();
+}
+
+void TGameWorldLinks::BattlePartyChanged(bool added)
+{
+    if (BattleParty.Changed) BattleParty.Changed(added);
+}
+
+// ---- Interpreter: party and field ----
+
+void TGameWorldLinks::CheckGameOver()
+{
+    if (field_) field_->CheckGameOver();
 }
 
 // ---- Interpreter: input ----

@@ -8,6 +8,8 @@
 #include "interpreter/ScripterWorld.h"
 #include "world/WorldState.h"
 
+#include <functional>
+
 namespace lumina {
 
 class TGameWorldLinks : public TFieldHero,
@@ -83,11 +85,15 @@ public:
     void CloseMessage() override;
     bool InnPending() override;
     void SettleInn() override;
+    TLcfMessageWindow* EventMessageWindow() override { return MessageWindow; }
     // No battle scene exists yet: no battle has ended by escape and none awaits its event check.
     bool BattleEscaped() override { return false; }
     bool AnyEnemyAlive() override;
     TLcfgUnitItem* EnemyAt(int position) override;
     void EndEventCheck() override {}
+    // The battle scene's part of a party change, set by the battle scene while it runs.
+    void BattlePartyChanging() override;
+    void BattlePartyChanged(bool added) override;
     TInputSet InputTriggered() override;
     TInputSet InputPressed() override;
     int InputDir4() override;
@@ -95,6 +101,15 @@ public:
     void ClearInput() override;
     bool TestPlay() override;
     bool F10Down() override;
+    void RefreshHeroGraphic() override { world_.Hero().RefreshGraphic(); }
+    void CheckGameOver() override;
+
+    // What the battle scene does around a party change during a battle (empty: nothing).
+    struct TBattlePartyHooks {
+        std::function<void()> Changing;
+        std::function<void(bool added)> Changed;
+    };
+    TBattlePartyHooks BattleParty;
 
 private:
     TLcfgEventItem* FindEvent(int32_t eventId) const;

@@ -218,6 +218,25 @@ private:
     void Teleport(int32_t mapId, int32_t x, int32_t y, int32_t facing);
     virtual bool TeleportsAtOnce() const { return false; }
 
+    // ---- Messages, timers, gold, items, party, inn ----
+    void CmdMessage(const TScriptCommand& c);
+    void CmdMessageOptions(const TScriptCommand& c);
+    void CmdMessageFace(const TScriptCommand& c);
+    void CmdChoices(const TScriptCommand& c);
+    void CmdNumberInput(const TScriptCommand& c);
+    void CmdTimer(const TScriptCommand& c);
+    void CmdGold(const TScriptCommand& c);
+    void CmdItems(const TScriptCommand& c);
+    void CmdParty(const TScriptCommand& c);
+    void CmdInn(const TScriptCommand& c);
+    TLcfMessageWindow& EventWindow();
+    // Opens the window for a choice or number input unless it shows and is not closing.
+    void OpenForInput(TLcfMessageWindow& window);
+    void SetUpChoices(TLcfMessageWindow& window, const TScriptCommand& c);
+    void SetUpNumber(TLcfMessageWindow& window, const TScriptCommand& c);
+    // Joins a choice or number input that follows a message into its window when it fits.
+    void MergeFollowingInput(TLcfMessageWindow& window);
+
     uint64_t generation_ = 0;
     TStepPlace place_;
 };
@@ -288,6 +307,10 @@ private:
 class TLcfMessageWindow;
 class TLcfMessagePool;
 bool OpenPooledMessage(TLcfMessageWindow& window, TLcfMessagePool& pool, bool battleForm);
+
+// Settles the inn once its window has gone: the flag is cleared and, when the stay was chosen, the price
+// is taken from the party's gold. Returns whether the party rests.
+bool SettleInnStay(TLcfMessageWindow& window);
 
 // The dump's `common_events`: every common event whose interpreter holds a script.
 void WriteCommonEventsDump(TJsonWriter& j, std::span<const std::pair<int32_t, const TLcfgBaseScripter*>> events);

@@ -11,6 +11,7 @@ namespace lumina {
 class TLcfEventScriptList;
 class TLcfgCharacter;
 class TLcfgUnitItem;
+class TLcfMessageWindow;
 
 // A script that waits to be run by the map interpreter, and where it comes from.
 struct TPendingScript {
@@ -84,6 +85,8 @@ public:
     // the price and rests the party.
     virtual bool InnPending() = 0;
     virtual void SettleInn() = 0;
+    // The window that event messages, choices, number input and the inn fill; null when there is none.
+    virtual TLcfMessageWindow* EventMessageWindow() = 0;
 
     // ---- Battle ----
     // The last battle ended by escape (the battle scene's result byte is 1).
@@ -93,6 +96,12 @@ public:
     virtual TLcfgUnitItem* EnemyAt(int position) = 0;
     // The battle scene's EventCheckPending := false.
     virtual void EndEventCheck() = 0;
+    // A party member is added or removed during a battle: before the change the battle scene remembers
+    // its ready queue; after it, it places the party again (when one was added), rebuilds the queue
+    // (when the party became smaller) and lays its windows out again. Nothing while no battle scene
+    // takes part.
+    virtual void BattlePartyChanging() = 0;
+    virtual void BattlePartyChanged(bool added) = 0;
 
     // ---- Input ----
     virtual TInputSet InputTriggered() = 0;
@@ -103,6 +112,12 @@ public:
     // Test play, and the F10 key read from the keyboard directly.
     virtual bool TestPlay() = 0;
     virtual bool F10Down() = 0;
+
+    // ---- Party and field ----
+    // The hero takes the party leader's graphic again.
+    virtual void RefreshHeroGraphic() = 0;
+    // The field scene's check whether the whole party is unable to act (it then ends the game).
+    virtual void CheckGameOver() = 0;
 };
 
 }  // namespace lumina

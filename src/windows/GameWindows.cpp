@@ -802,6 +802,7 @@ void TLcfMessageWindow::ResetTyping()
     ResultByte = nullptr;
     NumberValue = NumberDigits = NumberVariable = 0;
     InnPending = false;
+    InnAnswer = -1;
     Instant = false;
 }
 
@@ -1054,6 +1055,7 @@ void TLcfMessageWindow::FinishTyping()
 void TLcfMessageWindow::WriteAnswer(uint8_t value)
 {
     if (!ResultByte) throw std::logic_error("GameWindows: a choice was answered with nowhere to write it");
+    if (InnPending) InnAnswer = value;
     ResultByte(value);
 }
 

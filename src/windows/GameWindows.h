@@ -291,6 +291,8 @@ public:
     int32_t NumberVariable = 0;
     bool InnPending = false;
     int32_t InnPrice = 0;
+    // The answer given to the inn's question (0 stay, 1 leave); -1 before one is given.
+    int32_t InnAnswer = -1;
     bool KeepOpen = false;
     bool Instant = false;  // the rest is typed without waits
 

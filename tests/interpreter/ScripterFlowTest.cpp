@@ -603,7 +603,7 @@ TEST_F(ScripterTest, TheMessageGatesHoldCommandsBackWhileTheWindowShows)
     world.Events.clear();
     world.Showing = true;
     TScriptWriter m;
-    m.Add(10110).Var(1, 0, 1);
+    m.Add(10120).Var(1, 0, 1);
     StartEvent(m);
     map.RunFrame();
     EXPECT_EQ(Var(1), 0);

@@ -1,7 +1,9 @@
 // A small world behind the interpreter's interface.
 #include "support/interpreter/TestWorld.h"
 
+#include "interpreter/LGD_Scripter.h"
 #include "state/LGD_System.h"
+#include "windows/GameWindows.h"
 
 #include <stdexcept>
 
@@ -136,12 +138,22 @@ void TTestScripterWorld::CloseMessage()
 {
     ++Closes;
     Showing = false;
+    if (Window) Window->Close();
 }
+
+bool TTestScripterWorld::MessageShowing() { return Window ? Window->IsShowing() : Showing; }
+
+int TTestScripterWorld::MessageClosing() { return Window ? Window->Closing : Closing; }
+
+bool TTestScripterWorld::MessageKeepOpen() { return Window ? Window->KeepOpen : KeepOpen; }
+
+bool TTestScripterWorld::InnPending() { return Window ? Window->InnPending : Inn; }
 
 void TTestScripterWorld::SettleInn()
 {
     Inn = false;
     ++InnsSettled;
+    if (Window && SettleInnStay(*Window)) ++InnRests;
 }
 
 }  // namespace lumina::test

@@ -62,18 +62,22 @@ public:
     int32_t HeroSavedMapCount() override { return HeroCount; }
     void ScheduleTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facing) override;
     void PerformTeleport() override;
-    bool MessageShowing() override { return Showing; }
-    int MessageClosing() override { return Closing; }
-    bool MessageKeepOpen() override { return KeepOpen; }
+    // With a real window set, the window's answers; otherwise the stand-in's.
+    bool MessageShowing() override;
+    int MessageClosing() override;
+    bool MessageKeepOpen() override;
     bool MessagePoolEmpty() override { return Pool.empty(); }
     bool OpenPooledMessage(bool battleForm) override;
     void CloseMessage() override;
-    bool InnPending() override { return Inn; }
+    bool InnPending() override;
     void SettleInn() override;
+    TLcfMessageWindow* EventMessageWindow() override { return Window; }
     bool BattleEscaped() override { return Escaped; }
     bool AnyEnemyAlive() override { return EnemyAlive; }
     TLcfgUnitItem* EnemyAt(int) override { return nullptr; }
     void EndEventCheck() override { EventCheckPending = false; }
+    void BattlePartyChanging() override { ++BattlePartyChanges; }
+    void BattlePartyChanged(bool added) override { BattlePartyAdded.push_back(added); }
     TInputSet InputTriggered() override { return Triggered; }
     TInputSet InputPressed() override { return Pressed; }
     int InputDir4() override { return Dir4; }
@@ -81,6 +85,8 @@ public:
     void ClearInput() override { ++InputClears; }
     bool TestPlay() override { return TestPlayOn; }
     bool F10Down() override { return F10; }
+    void RefreshHeroGraphic() override { ++HeroGraphicRefreshes; }
+    void CheckGameOver() override { ++GameOverChecks; }
 
     TGridMap Map{20, 15};
     TRouteCharacter Hero{10001};
@@ -107,6 +113,7 @@ public:
     int Closes = 0;
     bool Inn = false;
     int InnsSettled = 0;
+    int InnRests = 0;  // settled inns where the party stayed (with a real window)
     bool Escaped = false;
     bool EnemyAlive = true;
     bool EventCheckPending = true;
@@ -117,6 +124,12 @@ public:
     int InputClears = 0;
     bool TestPlayOn = false;
     bool F10 = false;
+    // The window the message commands fill (none unless a test sets one).
+    TLcfMessageWindow* Window = nullptr;
+    int BattlePartyChanges = 0;
+    std::vector<bool> BattlePartyAdded;
+    int HeroGraphicRefreshes = 0;
+    int GameOverChecks = 0;
 };
 
 }  // namespace lumina::test
