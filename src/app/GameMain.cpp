@@ -354,6 +354,8 @@ void TFormLcfGameMain::ResetGame()
     board.Brightness = 0;
     draw.Present();
     gameState_->ResetGameState();
+    if (MessagePool) MessagePool->Clear();
+    if (MessageWindow) MessageWindow->Hide();
     for (int n = 0; n <= 7; ++n)
         if (TLcfScene* s = Scene(n)) s->Reset();
     while (draw.Keys().IsDown(SDL_SCANCODE_F12)) draw.WaitFrame();

@@ -8,6 +8,7 @@
 #include "support/data/MapBuilder.h"
 #include "support/pictures/PictureBuilder.h"
 #include "support/process/TempDir.h"
+#include "windows/GameWindows.h"
 #include "world/LGD_Map.h"
 
 #include <gmock/gmock.h>
@@ -108,6 +109,25 @@ TEST_F(MainLoop, ResetSequenceThenTitleSceneNumber)
     EXPECT_EQ(At(21).scene, 6);
     EXPECT_EQ(At(60).frameCount, 40);
     EXPECT_EQ(form->Draw().Board()->Brightness, 0);
+}
+
+TEST_F(MainLoop, TheResetEmptiesTheMessagePoolAndHidesTheWindowBeforeTheScenesReset)
+{
+    Start("", 2);
+    TProbeScene& field = Add(0, 0x000000);
+    MessagePool->Add("left over");
+    MessageWindow->OpenMessage();
+    MessageWindow->AddLine("still here");
+    ASSERT_TRUE(MessageWindow->IsShowing());
+    bool checked = false;
+    field.OnReset = [&] {
+        checked = true;
+        EXPECT_EQ(MessagePool->Count(), 0);
+        EXPECT_FALSE(MessageWindow->IsShowing());
+        EXPECT_EQ(MessageWindow->LineCount(), 0);
+    };
+    EXPECT_EQ(form->Run(), 0);
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(MainLoop, F12HeldKeepsTheScreenBlackUntilReleasedThenTwentyFrames)

@@ -57,7 +57,7 @@ TEST(MkDemo, WritesTheSameBytesEveryTime)
     std::vector<std::string> names;
     for (const auto& [name, bytes] : first) names.push_back(name);
     EXPECT_THAT(names, testing::ElementsAre("CharSet/Hero.png", "CharSet/Villagers.png", "ChipSet/Village.png",
-                                            "GameOver/GameOver.png", "LUMINA.ini", "LUMINA.ldb", "LUMINA.lmt",
+                                            "FaceSet/Elder.png", "GameOver/GameOver.png", "LUMINA.ini", "LUMINA.ldb", "LUMINA.lmt",
                                             "Map0001.lmu", "Map0002.lmu", "Music/Title.mid", "Sound/Buzzer.wav",
                                             "Sound/Cancel.wav", "Sound/Cursor.wav", "Sound/Decision.wav",
                                             "System/System.png", "System2/System2.png", "Title/Title.png"));

@@ -2,8 +2,10 @@
 #include "DemoMaps.h"
 
 #include "DemoSprites.h"
+#include "DemoTalk.h"
 #include "DemoTiles.h"
 
+#include "support/data/MapBuilder.h"
 #include "support/data/ScriptBuilder.h"
 #include "support/interpreter/ScriptWriter.h"
 
@@ -21,15 +23,7 @@ constexpr int kVillageHeight = 22;
 
 std::unique_ptr<TLcfMap> NewMap(int width, int height, uint16_t ground)
 {
-    auto map = std::make_unique<TLcfMap>();
-    map->ChipSetID = 1;
-    map->Width = width;
-    map->Height = height;
-    map->LowerLayer.ResizeLayer(width, height);
-    map->UpperLayer.ResizeLayer(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) map->LowerLayer.SetTile(x, y, ground);
-    return map;
+    return FilledMap(width, height, ground, kUpperBaseTile);
 }
 
 // Paints a rectangle of an autotile (or water) so that its borders compose.
@@ -215,6 +209,7 @@ std::unique_ptr<TLcfMap> VillageMap()
     VillageHouse(*m);
     VillageTrees(*m);
     VillageEvents(*m);
+    AddElderTalk(*m);
     return m;
 }
 

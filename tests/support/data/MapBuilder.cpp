@@ -62,6 +62,22 @@ std::unique_ptr<TDADIVEZIVT> SampleMapTree(int maps)
     return tree;
 }
 
+std::unique_ptr<TLcfMap> FilledMap(int32_t width, int32_t height, uint16_t lower, uint16_t upper)
+{
+    auto map = std::make_unique<TLcfMap>();
+    map->ChipSetID = 1;
+    map->Width = width;
+    map->Height = height;
+    map->LowerLayer.ResizeLayer(width, height);
+    map->UpperLayer.ResizeLayer(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            map->LowerLayer.SetTile(x, y, lower);
+            map->UpperLayer.SetTile(x, y, upper);
+        }
+    return map;
+}
+
 std::unique_ptr<TLcfMap> SampleMap(int32_t width, int32_t height, int events, int lines)
 {
     auto map = std::make_unique<TLcfMap>();

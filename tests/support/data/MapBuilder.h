@@ -22,6 +22,9 @@ std::unique_ptr<TDADIVEZIVT> SampleMapTree(int maps);
 // lines and a move route), tiles of every kind on both layers and generator settings.
 std::unique_ptr<TLcfMap> SampleMap(int32_t width, int32_t height, int events, int lines);
 
+// A map of tile set 1 with every tile of the lower layer `lower` and of the upper layer `upper`, no events.
+std::unique_ptr<TLcfMap> FilledMap(int32_t width, int32_t height, uint16_t lower, uint16_t upper);
+
 std::vector<uint8_t> MapTreeBytes(const TDADIVEZIVT& tree);
 std::vector<uint8_t> MapBytes(const TLcfMap& map);
 // Writes LUMINA.lmt or MapNNNN.lmu into `dir` (ending in '/'); returns its path.

@@ -1,0 +1,190 @@
+// A new game on a small map where a villager in front of the hero talks with a face picture and offers
+// two choices, played headless with scripted keys: the dump shows the conversation and each answer's
+// result, and a reference picture shows the choices on the map.
+#include "data/LD_ChipSet.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "data/LD_Player.h"
+#include "support/data/DatabaseBuilder.h"
+#include "support/data/MapBuilder.h"
+#include "support/golden/Golden.h"
+#include "support/interpreter/ScriptWriter.h"
+#include "support/pictures/PictureBuilder.h"
+#include "support/process/Subprocess.h"
+#include "support/process/TempDir.h"
+#include "support/title/TitleFrames.h"
+#include "support/title/TitleGame.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lumina {
+namespace {
+
+using namespace test;
+using testing::HasSubstr;
+
+// A face set of 4 × 4 cells of 48 pixels; cell 0 holds a round face on a blue ground.
+TBitmap FaceSet()
+{
+    TBitmap b;
+    b.SetSize(192, 192, 8);
+    b.Palette[0] = {40, 60, 120};
+    b.Palette[1] = {240, 200, 160};
+    b.Palette[2] = {30, 20, 20};
+    b.Palette[3] = {200, 60, 60};
+    for (int y = 0; y < 48; ++y) {
+        uint8_t* row = b.ScanLine(y);
+        for (int x = 0; x < 48; ++x) {
+            const int dx = x - 24, dy = y - 24;
+            uint8_t c = dx * dx + dy * dy < 18 * 18 ? 1 : 0;
+            if ((y == 18 || y == 19) && (x == 17 || x == 18 || x == 29 || x == 30)) c = 2;  // eyes
+            if (y == 32 && x >= 19 && x <= 29) c = 3;                                       // mouth
+            row[x] = c;
+        }
+    }
+    return b;
+}
+
+// The hero (actor 1, "Mira") starts at (5, 5) facing down; the villager stands at (5, 6) and, on the
+// action key, says two lines with her face and asks: "Yes" turns switch 1 on and sets variable 1 to 1,
+// "No" sets it to 2, cancel is not allowed.
+void WriteMessageGame(const std::string& dir, const std::string& greeting = "Good day, \\N[0]!")
+{
+    TDatabaseBuilder database = TitleDatabase();
+    database.Database().Actors().Add(1).Name = "Mira";
+    database.System().InitialParty = {1};
+    TLcfChipSetItem& tiles = database.Database().ChipSets().Add(1);
+    tiles.LowerFlags.fill(15);
+    tiles.UpperFlags.fill(15);
+    WriteTitleGame(dir, database);
+    WriteBytes(dir + "FaceSet/Villager.png", EncodePng(FaceSet()));
+
+    TDADIVEZIVT tree;
+    tree.Add(0).Name = "Game";
+    tree.Add(1).EntryKind = mkMap;
+    tree.DisplayOrder = {0, 1};
+    tree.StartPositions.Positions[0] = {1, 5, 5};
+    WriteMapTree(dir, tree);
+
+    const auto filled = FilledMap(20, 15, 5000, 10000);
+    TLcfMap& map = *filled;
+    TLcfEventItem& villager = map.MapEvents.Add(1);
+    villager.X = 5;
+    villager.Y = 6;
+    TLcfEventPageItem& page = villager.Pages.Add(1);
+    page.Layer = 1;
+    TScriptWriter s;
+    s.Add(10130, {0, 0, 0}, "Villager");
+    s.Add(10110, {}, greeting).Add(20110, {}, "Will you help me?");
+    s.Add(10140, {0}, "");
+    s.Begin(20140, {0}, "Yes").Switch(1, true).Var(1, 0, 1);
+    s.Next(20140, {1}, "No").Var(1, 0, 2);
+    s.End(20141);
+    page.Script = s.Finish();
+    WriteMap(dir, 1, map);
+}
+
+class MessageEvents : public testing::Test {
+protected:
+    void SetUp() override { WriteMessageGame(game.Path()); }
+
+    // New game from the title; each key is held for one frame at its offset from the field's first frame
+    // after its fade-in; the state is dumped at the offsets `dumps` and a screenshot taken at `shot`.
+    std::vector<std::string> Play(const std::vector<std::pair<int, const char*>>& keys, const std::vector<int>& dumps,
+                                  int shot = -1)
+    {
+        const auto run = RunProcess(Arguments(keys, dumps, shot), PrivateHome(home.Path()));
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        std::vector<std::string> states;
+        for (size_t i = 0; i < dumps.size(); ++i) states.push_back(ReadText(home.File("state" + std::to_string(i) + ".json")));
+        return states;
+    }
+    std::vector<std::string> Arguments(const std::vector<std::pair<int, const char*>>& keys, const std::vector<int>& dumps,
+                                       int shot = -1, int frames = 0)
+    {
+        const int press = FirstCommandFrame({.Logo = true});
+        const int field = NewGameEnd(press) + 1 + FadeFrames(3);
+        std::string script = std::to_string(press) + ": Return\n" + std::to_string(press + 1) + ":\n";
+        for (const auto& [offset, key] : keys)
+            script += std::to_string(field + offset) + ": " + key + "\n" + std::to_string(field + offset + 1) + ":\n";
+        const std::string input = home.Write("keys.txt", script);
+        std::vector<std::string> args{LUMINA_BINARY, "--headless", "--seed", "3", "--input", input};
+        int end = 0;
+        for (size_t i = 0; i < dumps.size(); ++i) {
+            args.push_back("--dump-state");
+            args.push_back(std::to_string(field + dumps[i]) + ":" + home.File("state" + std::to_string(i) + ".json"));
+            end = std::max(end, field + dumps[i]);
+        }
+        if (shot >= 0) {
+            args.push_back("--screenshot=" + std::to_string(field + shot) + ":" + home.File("shot.png"));
+            end = std::max(end, field + shot);
+        }
+        args.push_back("--frames");
+        args.push_back(std::to_string(std::max(end, field + frames)));
+        args.push_back(game.Path());
+        return args;
+    }
+
+    TTempDir home, game;
+};
+
+// The action key at frame 2 starts the villager; by frame 80 the message is typed and the choices wait.
+constexpr int kAsking = 80;
+
+TEST_F(MessageEvents, TheVillagerAsksWithHerFaceAndTheAnswerChangesTheGame)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<int, const char*>> Keys;
+        const char* Switches;
+        const char* Variables;
+    };
+    const TCase cases[] = {
+        {"yes", {{2, "Return"}, {kAsking, "Return"}}, R"("switches":[true])", R"("variables":[1])"},
+        {"no", {{2, "Return"}, {kAsking, "Down"}, {kAsking + 4, "Return"}}, R"("switches":[])",
+         R"("variables":[2])"},
+        {"cancel is not allowed", {{2, "Return"}, {kAsking, "Escape"}}, nullptr, nullptr},
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.Name);
+        const std::vector<std::string> states = Play(t.Keys, {kAsking - 1, kAsking + 60});
+        const std::string& asking = states[0];
+        EXPECT_THAT(asking, HasSubstr(R"("message":{"visible":true,"open":true,"position":2,)"));
+        EXPECT_THAT(asking, HasSubstr(R"("lines":["Good day, Mira!","Will you help me?","  Yes","  No"])"));
+        EXPECT_THAT(asking, HasSubstr(R"("typing_done":true,"choices":2,"cursor":0,"number":null)"));
+        EXPECT_THAT(asking, HasSubstr(R"("face":{"name":"Villager","index":0,"right":false,"flipped":false,"visible":true})"));
+        const std::string& after = states[1];
+        if (t.Switches) {
+            EXPECT_THAT(after, HasSubstr(R"("message":{"visible":false,)"));
+            EXPECT_THAT(after, HasSubstr(t.Switches));
+            EXPECT_THAT(after, HasSubstr(t.Variables));
+        } else {
+            EXPECT_THAT(after, HasSubstr(R"("typing_done":true,"choices":2,"cursor":0,)"));
+            EXPECT_THAT(after, HasSubstr(R"("variables":[])"));
+        }
+    }
+}
+
+TEST_F(MessageEvents, TheConversationOnTheMapMatchesItsReferencePicture)
+{
+    Play({{2, "Return"}, {kAsking, "Down"}}, {}, kAsking + 10);
+    EXPECT_TRUE(PngMatchesGolden("message_villager_choices", home.File("shot.png")));
+}
+
+// A name escape of an actor the database lacks ends the game with the actor list's message.
+TEST_F(MessageEvents, NamingAMissingActorEndsTheGameWithTheActorListsMessage)
+{
+    WriteMessageGame(game.Path(), "Good day, \\N[9]!");
+    const auto run = RunProcess(Arguments({{2, "Return"}}, {}, -1, 40), PrivateHome(home.Path()));
+    EXPECT_NE(run.ExitCode, 0);
+    EXPECT_THAT(run.Err, HasSubstr("Eroe invalido."));
+}
+
+}  // namespace
+}  // namespace lumina
