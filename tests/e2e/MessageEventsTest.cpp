@@ -51,10 +51,23 @@ TBitmap FaceSet()
     return b;
 }
 
-// The hero (actor 1, "Mira") starts at (5, 5) facing down; the villager stands at (5, 6) and, on the
-// action key, says two lines with her face and asks: "Yes" turns switch 1 on and sets variable 1 to 1,
-// "No" sets it to 2, cancel is not allowed.
-void WriteMessageGame(const std::string& dir, const std::string& greeting = "Good day, \\N[0]!")
+// The villager's conversation: with her face she says two lines and asks; "Yes" turns switch 1 on and
+// sets variable 1 to 1, "No" sets it to 2, cancel is not allowed.
+TLcfEventScriptList Conversation(const std::string& greeting = "Good day, \\N[0]!")
+{
+    TScriptWriter s;
+    s.Add(10130, {0, 0, 0}, "Villager");
+    s.Add(10110, {}, greeting).Add(20110, {}, "Will you help me?");
+    s.Add(10140, {0}, "");
+    s.Begin(20140, {0}, "Yes").Switch(1, true).Var(1, 0, 1);
+    s.Next(20140, {1}, "No").Var(1, 0, 2);
+    s.End(20141);
+    return s.Finish();
+}
+
+// The hero (actor 1, "Mira") starts at (5, 5) facing down; the villager at (5, 6) runs `script` on the
+// action key. The party has 50 gold and the first inn style its words.
+void WriteMessageGame(const std::string& dir, const TLcfEventScriptList& script = Conversation())
 {
     TDatabaseBuilder database = TitleDatabase();
     database.Database().Actors().Add(1).Name = "Mira";
@@ -62,6 +75,9 @@ void WriteMessageGame(const std::string& dir, const std::string& greeting = "Goo
     TLcfChipSetItem& tiles = database.Database().ChipSets().Add(1);
     tiles.LowerFlags.fill(15);
     tiles.UpperFlags.fill(15);
+    for (const auto& [id, text] : {std::pair{80, "A night is"}, {81, "."}, {82, "Stay?"}, {83, "Stay"}, {84, "Leave"},
+                                   {95, "G"}})
+        database.Vocabulary().SetTerm(id, text);
     WriteTitleGame(dir, database);
     WriteBytes(dir + "FaceSet/Villager.png", EncodePng(FaceSet()));
 
@@ -79,14 +95,7 @@ void WriteMessageGame(const std::string& dir, const std::string& greeting = "Goo
     villager.Y = 6;
     TLcfEventPageItem& page = villager.Pages.Add(1);
     page.Layer = 1;
-    TScriptWriter s;
-    s.Add(10130, {0, 0, 0}, "Villager");
-    s.Add(10110, {}, greeting).Add(20110, {}, "Will you help me?");
-    s.Add(10140, {0}, "");
-    s.Begin(20140, {0}, "Yes").Switch(1, true).Var(1, 0, 1);
-    s.Next(20140, {1}, "No").Var(1, 0, 2);
-    s.End(20141);
-    page.Script = s.Finish();
+    page.Script = script;
     WriteMap(dir, 1, map);
 }
 
@@ -180,10 +189,25 @@ TEST_F(MessageEvents, TheConversationOnTheMapMatchesItsReferencePicture)
 // A name escape of an actor the database lacks ends the game with the actor list's message.
 TEST_F(MessageEvents, NamingAMissingActorEndsTheGameWithTheActorListsMessage)
 {
-    WriteMessageGame(game.Path(), "Good day, \\N[9]!");
+    WriteMessageGame(game.Path(), Conversation("Good day, \\N[9]!"));
     const auto run = RunProcess(Arguments({{2, "Return"}}, {}, -1, 40), PrivateHome(home.Path()));
     EXPECT_NE(run.ExitCode, 0);
     EXPECT_THAT(run.Err, HasSubstr("Eroe invalido."));
+}
+
+// An inn of 30 gold: the gold window shows, staying pays and rests through the field's fades, and the
+// stay's case runs.
+TEST_F(MessageEvents, AnInnGuestPaysRestsAndRunsTheStaysCase)
+{
+    TScriptWriter s;
+    s.Add(10310, {0, 0, 50}).Add(10730, {0, 30}).Begin(20730).Var(1, 0, 1).Next(20731).Var(1, 0, 2).End(20732);
+    WriteMessageGame(game.Path(), s.Finish());
+    const std::vector<std::string> states = Play({{2, "Return"}, {kAsking, "Return"}}, {kAsking - 1, kAsking + 300});
+    EXPECT_THAT(states[0], HasSubstr(R"("lines":["\\$A night is\u000130G.","Stay?","  \\C[0]Stay","  \\C[0]Leave"])"));
+    EXPECT_THAT(states[0], HasSubstr(R"("gold_window":true)"));
+    EXPECT_THAT(states[1], HasSubstr(R"("gold":20,)"));
+    EXPECT_THAT(states[1], HasSubstr(R"("variables":[1])"));
+    EXPECT_THAT(states[1], HasSubstr(R"("scene":0)"));
 }
 
 }  // namespace
