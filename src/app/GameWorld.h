@@ -71,10 +71,12 @@ public:
     bool HeroVehicleBusy() override;
     void EndHeroForcedRoute() override { world_.Hero().EndForcedRoute(); }
     bool ForcedRoutesPending() override;
+    void RefreshHeroGraphic() override { world_.Hero().RefreshGraphic(); }
     int32_t MapSaveCount() override;
     int32_t HeroSavedMapCount() override { return world_.Hero().SavedMapCount; }
     void ScheduleTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facing) override;
     void PerformTeleport() override;
+    void CheckGameOver() override;
     bool MessageShowing() override;
     int MessageClosing() override;
     bool MessageKeepOpen() override;
@@ -88,6 +90,8 @@ public:
     bool AnyEnemyAlive() override;
     TLcfgUnitItem* EnemyAt(int position) override;
     void EndEventCheck() override {}
+    // The battle's graphics come with the battle scene; until then there are none to prepare.
+    void PrepareBattleGraphics(TLcfgPlayerItem&) override {}
     TInputSet InputTriggered() override;
     TInputSet InputPressed() override;
     int InputDir4() override;

@@ -10,6 +10,7 @@ namespace lumina {
 
 class TLcfEventScriptList;
 class TLcfgCharacter;
+class TLcfgPlayerItem;
 class TLcfgUnitItem;
 
 // A script that waits to be run by the map interpreter, and where it comes from.
@@ -59,6 +60,8 @@ public:
     virtual void EndHeroForcedRoute() = 0;
     // Some character of the map has a forced route that is not done.
     virtual bool ForcedRoutesPending() = 0;
+    // The hero takes the party leader's map graphic again.
+    virtual void RefreshHeroGraphic() = 0;
 
     // ---- Saves ----
     // The current map file's MapSaveCount and the hero's SavedMapCount.
@@ -68,6 +71,10 @@ public:
     // ---- Teleports (facing 0 keep, 1 to 4 up, right, down, left) ----
     virtual void ScheduleTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facing) = 0;
     virtual void PerformTeleport() = 0;
+
+    // ---- Field scene ----
+    // The field scene's game-over check: when no party member can act, the game-over scene follows.
+    virtual void CheckGameOver() = 0;
 
     // ---- Message window and pool ----
     virtual bool MessageShowing() = 0;
@@ -93,6 +100,8 @@ public:
     virtual TLcfgUnitItem* EnemyAt(int position) = 0;
     // The battle scene's EventCheckPending := false.
     virtual void EndEventCheck() = 0;
+    // The actor's battle graphics are prepared again (its equipment changed during a battle).
+    virtual void PrepareBattleGraphics(TLcfgPlayerItem& actor) = 0;
 
     // ---- Input ----
     virtual TInputSet InputTriggered() = 0;

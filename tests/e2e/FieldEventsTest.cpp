@@ -68,16 +68,7 @@ void WriteEventGame(const std::string& dir, bool encounters = false, bool pusher
     WriteMapTree(dir, tree);
 
     TLcfMap map;
-    map.ChipSetID = 1;
-    map.Width = 20;
-    map.Height = 15;
-    map.LowerLayer.ResizeLayer(20, 15);
-    map.UpperLayer.ResizeLayer(20, 15);
-    for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 20; ++x) {
-            map.LowerLayer.SetTile(x, y, 5000);
-            map.UpperLayer.SetTile(x, y, 10000);
-        }
+    MakePlainMap(map, 20, 15);
     TLcfEventPageItem& sign = AddEvent(map, kSign, 7, 5).Pages.Add(1);
     sign.Layer = 1;
     sign.Script = TScriptWriter().Switch(1, true).Finish();

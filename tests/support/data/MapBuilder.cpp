@@ -142,6 +142,20 @@ std::string WriteMapTree(const std::string& dir, const TDADIVEZIVT& tree)
     return path;
 }
 
+void MakePlainMap(TLcfMap& map, int32_t width, int32_t height)
+{
+    map.ChipSetID = 1;
+    map.Width = width;
+    map.Height = height;
+    map.LowerLayer.ResizeLayer(width, height);
+    map.UpperLayer.ResizeLayer(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            map.LowerLayer.SetTile(x, y, 5000);
+            map.UpperLayer.SetTile(x, y, 10000);
+        }
+}
+
 std::string WriteMap(const std::string& dir, int32_t id, const TLcfMap& map)
 {
     const std::string path = dir + MapFileName(id);

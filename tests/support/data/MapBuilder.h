@@ -22,6 +22,9 @@ std::unique_ptr<TDADIVEZIVT> SampleMapTree(int maps);
 // lines and a move route), tiles of every kind on both layers and generator settings.
 std::unique_ptr<TLcfMap> SampleMap(int32_t width, int32_t height, int events, int lines);
 
+// `map` made `width` × `height` tiles on tile set 1: lower tile 5000 everywhere, no upper tiles (10000).
+void MakePlainMap(TLcfMap& map, int32_t width, int32_t height);
+
 std::vector<uint8_t> MapTreeBytes(const TDADIVEZIVT& tree);
 std::vector<uint8_t> MapBytes(const TLcfMap& map);
 // Writes LUMINA.lmt or MapNNNN.lmu into `dir` (ending in '/'); returns its path.

@@ -5,6 +5,7 @@
 
 #include "data/LD_Event.h"
 #include "interpreter/ScripterWorld.h"
+#include "state/LGD_Player.h"
 #include "support/world/GridMap.h"
 
 #include <functional>
@@ -58,10 +59,12 @@ public:
     bool HeroVehicleBusy() override { return VehicleBusy; }
     void EndHeroForcedRoute() override { ++HeroRouteEnds; }
     bool ForcedRoutesPending() override { return RoutesPending; }
+    void RefreshHeroGraphic() override { ++HeroGraphicRefreshes; }
     int32_t MapSaveCount() override { return MapCount; }
     int32_t HeroSavedMapCount() override { return HeroCount; }
     void ScheduleTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facing) override;
     void PerformTeleport() override;
+    void CheckGameOver() override { ++GameOverChecks; }
     bool MessageShowing() override { return Showing; }
     int MessageClosing() override { return Closing; }
     bool MessageKeepOpen() override { return KeepOpen; }
@@ -74,6 +77,7 @@ public:
     bool AnyEnemyAlive() override { return EnemyAlive; }
     TLcfgUnitItem* EnemyAt(int) override { return nullptr; }
     void EndEventCheck() override { EventCheckPending = false; }
+    void PrepareBattleGraphics(TLcfgPlayerItem& actor) override { BattleGraphicsPrepared.push_back(actor.ID); }
     TInputSet InputTriggered() override { return Triggered; }
     TInputSet InputPressed() override { return Pressed; }
     int InputDir4() override { return Dir4; }
@@ -117,6 +121,9 @@ public:
     int InputClears = 0;
     bool TestPlayOn = false;
     bool F10 = false;
+    int HeroGraphicRefreshes = 0;
+    int GameOverChecks = 0;
+    std::vector<int32_t> BattleGraphicsPrepared;  // actor IDs
 };
 
 }  // namespace lumina::test
