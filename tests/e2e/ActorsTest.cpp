@@ -167,5 +167,18 @@ TEST_F(ActorEvents, KnockingOutTheWholePartyEndsInTheGameOverScene)
 }
 
 
+// An actor that does not exist ends the run with the actor list's message, not with a crash.
+TEST_F(ActorEvents, AnActorThatDoesNotExistEndsTheGameWithTheListsMessage)
+{
+    WriteActorGame(game.Path(), TScriptWriter().Add(10460, {1, 99, 0, 0, 5}).Add(12320));
+    const int field = NewGameEnd(FirstCommandFrame({})) + 1 + FadeFrames(3);
+    const std::string keys = std::to_string(FirstCommandFrame({})) + ": Return\n" + std::to_string(FirstCommandFrame({}) + 1) + ":\n";
+    const auto run = RunProcess({LUMINA_BINARY, "--headless", "--frames", std::to_string(field + 60), "--input",
+                                 home.Write("keys.txt", keys), game.Path()},
+                                PrivateHome(home.Path()));
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_THAT(run.Err, HasSubstr("Eroe invalido.\nin map event 1, page 1, line index 0"));
+}
+
 }  // namespace
 }  // namespace lumina

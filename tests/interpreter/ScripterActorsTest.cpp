@@ -171,6 +171,14 @@ TEST_F(ScripterActorsTest, LevelUpLinesReachThePoolAndTheMessageWindowWhenShown)
     world.Showing = false;
     RunFrames(2);
     EXPECT_TRUE(Sw(1));
+
+    // A class change that learns the class's first skills tells of them when asked.
+    TLcfLearningItem& first = database.Classes().ByID(1).SkillLearning.Add(1);
+    first.Level = 1;
+    first.SkillId = 4;
+    RunLine(1008, {1, 1, 1, 1, 1, 3, 1});
+    EXPECT_EQ(world.WindowLines, (std::vector<std::string>{"Skill4"}));
+    EXPECT_TRUE(Actor(1).KnowsSkill(4));
 }
 
 TEST_F(ScripterActorsTest, EquipmentGoesIntoItsSlotOrTheSecondHand)
