@@ -172,6 +172,7 @@ TFormLcfGameMain::~TFormLcfGameMain()
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) it->reset();
     WindowHooks.PlayCursorSound = nullptr;
     MessageHooks = TMessageHooks{};
+    BattlerServices.AddMessage = nullptr;
     if (MessageWindow == messageWindow_.get()) MessageWindow = nullptr;
     messageWindow_.reset();
     if (MessagePool == messagePool_.get()) MessagePool = nullptr;
@@ -251,6 +252,10 @@ void TFormLcfGameMain::FormShow()
     MessageWindow = messageWindow_.get();
     MessageHooks.PartyLeader = [] { return PartyInfo && PartyInfo->PartySize() > 0 ? PartyInfo->PartyMembers.front() : 0; };
     MessageHooks.PartyGold = [] { return PartyInfo ? PartyInfo->Gold : 0; };
+    // Battlers' lines (level-ups, learned skills) go into the pool, from which the interpreters show them.
+    BattlerServices.AddMessage = [](const std::string& line) {
+        if (MessagePool) MessagePool->Add(line);
+    };
 
     SetScene(kSceneField, std::make_unique<TLcfFieldScene>());
     // The field and the event interpreters reach the world through one wiring object; the game state

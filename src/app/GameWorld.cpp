@@ -74,6 +74,11 @@ void TGameWorldLinks::PerformTeleport()
     if (field_) field_->PerformTeleport();
 }
 
+void TGameWorldLinks::CheckGameOver()
+{
+    if (field_) field_->CheckGameOver();
+}
+
 // ---- Field: hero ----
 
 void TGameWorldLinks::MoveTo(int32_t mapId, int32_t x, int32_t y)
@@ -281,11 +286,6 @@ void TGameWorldLinks::BattlePartyChanged(bool added)
 }
 
 // ---- Interpreter: party and field ----
-
-void TGameWorldLinks::CheckGameOver()
-{
-    if (field_) field_->CheckGameOver();
-}
 
 // ---- Interpreter: input ----
 

@@ -73,10 +73,12 @@ public:
     bool HeroVehicleBusy() override;
     void EndHeroForcedRoute() override { world_.Hero().EndForcedRoute(); }
     bool ForcedRoutesPending() override;
+    void RefreshHeroGraphic() override { world_.Hero().RefreshGraphic(); }
     int32_t MapSaveCount() override;
     int32_t HeroSavedMapCount() override { return world_.Hero().SavedMapCount; }
     void ScheduleTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facing) override;
     void PerformTeleport() override;
+    void CheckGameOver() override;
     bool MessageShowing() override;
     int MessageClosing() override;
     bool MessageKeepOpen() override;
@@ -94,6 +96,8 @@ public:
     // The battle scene's part of a party change, set by the battle scene while it runs.
     void BattlePartyChanging() override;
     void BattlePartyChanged(bool added) override;
+    // The battle's graphics come with the battle scene; until then there are none to prepare.
+    void PrepareBattleGraphics(TLcfgPlayerItem&) override {}
     TInputSet InputTriggered() override;
     TInputSet InputPressed() override;
     int InputDir4() override;
@@ -101,8 +105,6 @@ public:
     void ClearInput() override;
     bool TestPlay() override;
     bool F10Down() override;
-    void RefreshHeroGraphic() override { world_.Hero().RefreshGraphic(); }
-    void CheckGameOver() override;
 
     // What the battle scene does around a party change during a battle (empty: nothing).
     struct TBattlePartyHooks {

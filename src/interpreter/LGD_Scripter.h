@@ -23,6 +23,7 @@
 namespace lumina {
 
 class TLcfgCharacter;
+class TLcfgPlayerItem;
 
 inline constexpr char kCallLimit[] = "La chiamata dell'azione eccede il limite.";
 
@@ -236,6 +237,28 @@ private:
     void SetUpNumber(TLcfMessageWindow& window, const TScriptCommand& c);
     // Joins a choice or number input that follows a message into its window when it fits.
     void MergeFollowingInput(TLcfMessageWindow& window);
+    // ---- Actors (class, battle commands, experience, levels, parameters, skills, equipment, HP, SP,
+    // states, damage, names and graphics) ----
+    void CmdChangeClass(const TScriptCommand& c);
+    void CmdBattleCommands(const TScriptCommand& c);
+    void CmdExp(const TScriptCommand& c);
+    void CmdLevels(const TScriptCommand& c);
+    void CmdParams(const TScriptCommand& c);
+    void CmdSkills(const TScriptCommand& c);
+    void CmdEquipment(const TScriptCommand& c);
+    void CmdHP(const TScriptCommand& c);
+    void CmdSP(const TScriptCommand& c);
+    void CmdStates(const TScriptCommand& c);
+    void CmdFullRecover(const TScriptCommand& c);
+    void CmdDamage(const TScriptCommand& c);
+    void CmdActorName(const TScriptCommand& c);
+    void CmdActorTitle(const TScriptCommand& c);
+    void CmdActorCharSet(const TScriptCommand& c);
+    void CmdActorFace(const TScriptCommand& c);
+    // Runs `op` on each actor the command selects (p0, p1), then the page refresh when asked and the
+    // field's game-over check; nothing at all when no actor is selected.
+    void ForSelectedActors(const TScriptCommand& c, const std::function<void(TLcfgPlayerItem& actor)>& op,
+                           bool refreshPages = false);
 
     uint64_t generation_ = 0;
     TStepPlace place_;

@@ -46,10 +46,7 @@ int64_t RandomBetween(int32_t a, int32_t b)
 {
     const int64_t low = std::min(a, b);
     const int64_t span = int64_t{std::max(a, b)} - low + 1;
-    if (span <= std::numeric_limits<int>::max()) return low + RandomInt(static_cast<int>(span));
-    RandomEngine& engine = RandomGenerator();
-    const uint64_t wide = (uint64_t{engine()} << 32) | uint64_t{engine()};
-    return low + static_cast<int64_t>(wide % static_cast<uint64_t>(span));
+    return low + RandomInt64(span);
 }
 
 int32_t ActorField(const TLcfgPlayerItem& actor, int32_t field)

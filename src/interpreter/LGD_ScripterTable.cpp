@@ -62,6 +62,22 @@ struct TScripterTable {
         {12320, &S::CmdEraseEvent},
         {12330, &S::CmdCallEvent},
         {12410, &S::CmdComment},
+        {1008, &S::CmdChangeClass},
+        {1009, &S::CmdBattleCommands},
+        {10410, &S::CmdExp},
+        {10420, &S::CmdLevels},
+        {10430, &S::CmdParams},
+        {10440, &S::CmdSkills},
+        {10450, &S::CmdEquipment},
+        {10460, &S::CmdHP},
+        {10470, &S::CmdSP},
+        {10480, &S::CmdStates},
+        {10490, &S::CmdFullRecover},
+        {10500, &S::CmdDamage},
+        {10610, &S::CmdActorName},
+        {10620, &S::CmdActorTitle},
+        {10630, &S::CmdActorCharSet},
+        {10640, &S::CmdActorFace},
     };
 
     static constexpr int32_t kMessageGated[] = {10110, 10120, 10130, 10140, 10150};

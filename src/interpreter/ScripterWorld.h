@@ -10,6 +10,7 @@ namespace lumina {
 
 class TLcfEventScriptList;
 class TLcfgCharacter;
+class TLcfgPlayerItem;
 class TLcfgUnitItem;
 class TLcfMessageWindow;
 
@@ -60,6 +61,8 @@ public:
     virtual void EndHeroForcedRoute() = 0;
     // Some character of the map has a forced route that is not done.
     virtual bool ForcedRoutesPending() = 0;
+    // The hero takes the party leader's map graphic again.
+    virtual void RefreshHeroGraphic() = 0;
 
     // ---- Saves ----
     // The current map file's MapSaveCount and the hero's SavedMapCount.
@@ -69,6 +72,10 @@ public:
     // ---- Teleports (facing 0 keep, 1 to 4 up, right, down, left) ----
     virtual void ScheduleTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facing) = 0;
     virtual void PerformTeleport() = 0;
+
+    // ---- Field scene ----
+    // The field scene's game-over check: when no party member can act, the game-over scene follows.
+    virtual void CheckGameOver() = 0;
 
     // ---- Message window and pool ----
     virtual bool MessageShowing() = 0;
@@ -102,6 +109,8 @@ public:
     // takes part.
     virtual void BattlePartyChanging() = 0;
     virtual void BattlePartyChanged(bool added) = 0;
+    // The actor's battle graphics are prepared again (its equipment changed during a battle).
+    virtual void PrepareBattleGraphics(TLcfgPlayerItem& actor) = 0;
 
     // ---- Input ----
     virtual TInputSet InputTriggered() = 0;
@@ -112,12 +121,6 @@ public:
     // Test play, and the F10 key read from the keyboard directly.
     virtual bool TestPlay() = 0;
     virtual bool F10Down() = 0;
-
-    // ---- Party and field ----
-    // The hero takes the party leader's graphic again.
-    virtual void RefreshHeroGraphic() = 0;
-    // The field scene's check whether the whole party is unable to act (it then ends the game).
-    virtual void CheckGameOver() = 0;
 };
 
 }  // namespace lumina

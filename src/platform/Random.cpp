@@ -1,6 +1,8 @@
 // The process's one random generator.
 #include "platform/Random.h"
 
+#include <limits>
+
 namespace lumina {
 
 namespace {
@@ -22,6 +24,15 @@ int RandomInt(int range)
     uint64_t draw = static_cast<uint32_t>(engine());
     while (draw >= limit) draw = static_cast<uint32_t>(engine());
     return static_cast<int>(draw % n);
+}
+
+int64_t RandomInt64(int64_t range)
+{
+    if (range <= std::numeric_limits<int>::max()) return RandomInt(static_cast<int>(range));
+    // Two statements, so that the order of the draws is fixed.
+    const uint64_t high = engine();
+    const uint64_t wide = (high << 32) | engine();
+    return static_cast<int64_t>(wide % static_cast<uint64_t>(range));
 }
 
 }  // namespace lumina

@@ -15,5 +15,8 @@ RandomEngine& RandomGenerator();
 void SeedRandom(uint32_t seed);
 // Uniform integer in [0, range); 0 (and no draw) when range <= 0.
 int RandomInt(int range);
+// Uniform integer in [0, range) for 64-bit ranges: RandomInt's draw when the range fits an int, else one
+// drawn from two raw outputs; 0 (and no draw) when range <= 0.
+int64_t RandomInt64(int64_t range);
 
 }  // namespace lumina

@@ -5,6 +5,7 @@
 
 #include "data/LD_Event.h"
 #include "interpreter/ScripterWorld.h"
+#include "state/LGD_Player.h"
 #include "support/world/GridMap.h"
 
 #include <functional>
@@ -58,6 +59,7 @@ public:
     bool HeroVehicleBusy() override { return VehicleBusy; }
     void EndHeroForcedRoute() override { ++HeroRouteEnds; }
     bool ForcedRoutesPending() override { return RoutesPending; }
+    void RefreshHeroGraphic() override { ++HeroGraphicRefreshes; }
     int32_t MapSaveCount() override { return MapCount; }
     int32_t HeroSavedMapCount() override { return HeroCount; }
     void ScheduleTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facing) override;
@@ -66,6 +68,7 @@ public:
     bool MessageShowing() override;
     int MessageClosing() override;
     bool MessageKeepOpen() override;
+    void CheckGameOver() override { ++GameOverChecks; }
     bool MessagePoolEmpty() override { return Pool.empty(); }
     bool OpenPooledMessage(bool battleForm) override;
     void CloseMessage() override;
@@ -78,6 +81,7 @@ public:
     void EndEventCheck() override { EventCheckPending = false; }
     void BattlePartyChanging() override { ++BattlePartyChanges; }
     void BattlePartyChanged(bool added) override { BattlePartyAdded.push_back(added); }
+    void PrepareBattleGraphics(TLcfgPlayerItem& actor) override { BattleGraphicsPrepared.push_back(actor.ID); }
     TInputSet InputTriggered() override { return Triggered; }
     TInputSet InputPressed() override { return Pressed; }
     int InputDir4() override { return Dir4; }
@@ -85,8 +89,6 @@ public:
     void ClearInput() override { ++InputClears; }
     bool TestPlay() override { return TestPlayOn; }
     bool F10Down() override { return F10; }
-    void RefreshHeroGraphic() override { ++HeroGraphicRefreshes; }
-    void CheckGameOver() override { ++GameOverChecks; }
 
     TGridMap Map{20, 15};
     TRouteCharacter Hero{10001};
@@ -130,6 +132,7 @@ public:
     std::vector<bool> BattlePartyAdded;
     int HeroGraphicRefreshes = 0;
     int GameOverChecks = 0;
+    std::vector<int32_t> BattleGraphicsPrepared;  // actor IDs
 };
 
 }  // namespace lumina::test
