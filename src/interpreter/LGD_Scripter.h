@@ -246,6 +246,7 @@ public:
     void Clear() override { TLcfgBaseScripter::Clear(); }
     void Start(const TLcfEventScriptList& script, int32_t ownerEventId) override;
     bool IsRunning() const override { return TLcfgBaseScripter::IsRunning(); }
+    int32_t Line() const override { return IsRunning() ? Frames.ByIndex(Frames.Count() - 1).LineIndex : 0; }
 };
 
 // The battle interpreter: the troop's battle-event pages.

@@ -55,29 +55,16 @@ void WriteEventGame(const std::string& dir, bool encounters = false, bool pusher
     database.Database().Troops().Add(1);
     WriteTitleGame(dir, database);
 
-    TDADIVEZIVT tree;
-    tree.Add(0).Name = "Game";
-    TDADIVEZIVTItem& entry = tree.Add(1);
-    entry.EntryKind = mkMap;
+    std::unique_ptr<TDADIVEZIVT> tree = OneMapTree(5, 5);
     if (encounters) {
+        TDADIVEZIVTItem& entry = tree->ByID(1);
         entry.EncounterSteps = 1;
         entry.Encounters.Add(1).TroopID = 1;
     }
-    tree.DisplayOrder = {0, 1};
-    tree.StartPositions.Positions[0] = {1, 5, 5};
-    WriteMapTree(dir, tree);
+    WriteMapTree(dir, *tree);
 
-    TLcfMap map;
-    map.ChipSetID = 1;
-    map.Width = 20;
-    map.Height = 15;
-    map.LowerLayer.ResizeLayer(20, 15);
-    map.UpperLayer.ResizeLayer(20, 15);
-    for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 20; ++x) {
-            map.LowerLayer.SetTile(x, y, 5000);
-            map.UpperLayer.SetTile(x, y, 10000);
-        }
+    const std::unique_ptr<TLcfMap> mapFile = PlainMap(20, 15);
+    TLcfMap& map = *mapFile;
     TLcfEventPageItem& sign = AddEvent(map, kSign, 7, 5).Pages.Add(1);
     sign.Layer = 1;
     sign.Script = TScriptWriter().Switch(1, true).Finish();

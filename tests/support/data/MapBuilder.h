@@ -22,6 +22,11 @@ std::unique_ptr<TDADIVEZIVT> SampleMapTree(int maps);
 // lines and a move route), tiles of every kind on both layers and generator settings.
 std::unique_ptr<TLcfMap> SampleMap(int32_t width, int32_t height, int events, int lines);
 
+// The tree of a one-map game: map 1 under the root, the party starting at (x, y) on it.
+std::unique_ptr<TDADIVEZIVT> OneMapTree(int32_t x, int32_t y);
+// A map on tile set 1 whose lower layer is tile 5000 and whose upper layer is empty (10000) everywhere.
+std::unique_ptr<TLcfMap> PlainMap(int32_t width, int32_t height);
+
 std::vector<uint8_t> MapTreeBytes(const TDADIVEZIVT& tree);
 std::vector<uint8_t> MapBytes(const TLcfMap& map);
 // Writes LUMINA.lmt or MapNNNN.lmu into `dir` (ending in '/'); returns its path.
