@@ -1,6 +1,7 @@
 // The village with its pond, paths, trees, house and villagers, and the house inside.
 #include "DemoMaps.h"
 
+#include "DemoScripts.h"
 #include "DemoSprites.h"
 #include "DemoTiles.h"
 
@@ -215,6 +216,7 @@ std::unique_ptr<TLcfMap> VillageMap()
     VillageHouse(*m);
     VillageTrees(*m);
     VillageEvents(*m);
+    AddVillageScripts(*m);
     return m;
 }
 
