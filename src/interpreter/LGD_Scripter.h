@@ -218,6 +218,22 @@ private:
     void Teleport(int32_t mapId, int32_t x, int32_t y, int32_t facing);
     virtual bool TeleportsAtOnce() const { return false; }
 
+    // ---- System settings and audio ----
+    void CmdVehicleGraphic(const TScriptCommand& c);
+    void CmdSystemMusic(const TScriptCommand& c);
+    void CmdSystemSound(const TScriptCommand& c);
+    void CmdSystemGraphic(const TScriptCommand& c);
+    void CmdSystemTransition(const TScriptCommand& c);
+    void CmdTeleportDestination(const TScriptCommand& c);
+    void CmdEscapePoint(const TScriptCommand& c);
+    // 11820 teleport, 11840 escape, 11930 save and 11960 menu allowed.
+    void CmdPermission(const TScriptCommand& c);
+    void CmdPlayMusic(const TScriptCommand& c);
+    void CmdFadeOutMusic(const TScriptCommand& c);
+    void CmdMemorizeMusic(const TScriptCommand& c);
+    void CmdPlayMemorizedMusic(const TScriptCommand& c);
+    void CmdPlaySound(const TScriptCommand& c);
+
     uint64_t generation_ = 0;
     TStepPlace place_;
 };

@@ -5,6 +5,7 @@
 #include "input/MultiInput.h"
 
 #include <cstdint>
+#include <string>
 
 namespace lumina {
 
@@ -59,6 +60,8 @@ public:
     virtual void EndHeroForcedRoute() = 0;
     // Some character of the map has a forced route that is not done.
     virtual bool ForcedRoutesPending() = 0;
+    // Vehicle `kind` (1 to 3) takes the graphic override (name, index) and shows its graphic anew.
+    virtual void SetVehicleGraphic(int kind, const std::string& name, int32_t index) = 0;
 
     // ---- Saves ----
     // The current map file's MapSaveCount and the hero's SavedMapCount.

@@ -39,8 +39,8 @@ constexpr int kAction = 11;      // the sign: 1 started by the action key, 2 cal
 constexpr int kStarts = 12;      // starts of the automatic event
 constexpr int kTicks = 13;       // the parallel map event: one more every ten seconds
 
-// What the automatic event does instead of its script.
-enum class TBroken { None, SelfCall, NoEndLine, NegativeIndent };
+// What the automatic event does instead of its script: broken scripts, or changing the system settings.
+enum class TBroken { None, SelfCall, NoEndLine, NegativeIndent, Settings };
 
 // Events: 1 the automatic event at (1, 1), 2 the sign at (7, 5), 3 a parallel event at (15, 10). The hero starts at (5, 5) facing down.
 void WriteScriptGame(const std::string& dir, TBroken broken = TBroken::None)
@@ -90,6 +90,19 @@ void WriteScriptGame(const std::string& dir, TBroken broken = TBroken::None)
     case TBroken::NoEndLine:
         page.Script = TLcfEventScriptList{};
         page.Script.Add(10220, 0, {}, std::vector<int32_t>{0, kStarts, kStarts, 1, 0, 1});
+        break;
+    case TBroken::Settings:
+        page.Script = TScriptWriter()
+                          .Add(10660, {6, 0, 90, 100, 50}, "Lost")
+                          .Add(10670, {3, 80, 100, 50}, "Bonk")
+                          .Add(10690, {1, 9})
+                          .Add(11810, {0, 1, 2, 3, 0, 0})
+                          .Add(11830, {1, 4, 4, 1, 7})
+                          .Add(11820, {0})
+                          .Add(11930, {0})
+                          .Add(11530)
+                          .Add(12320)
+                          .Finish();
         break;
     case TBroken::NegativeIndent:
         page.Script = TScriptWriter().Var(kStarts, 1, 1).AddAt(12010, -1, {0, 1, 0}).Finish();
@@ -242,6 +255,23 @@ TEST_F(ScriptRuns, F10HeldTwoFramesInTestPlayEndsTheTwoTopFrames)
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     // Common events 4 and 3 ended without a key; 2 ended on its own, then the event went on to its end.
     ExpectEventDone(Dump(90), 0);
+}
+
+TEST_F(ScriptRuns, ChangedSystemSettingsShowInTheDump)
+{
+    WriteScriptGame(game.Path(), TBroken::Settings);
+    const TProcessResult run = Play({}, {10});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string state = Dump(10);
+    EXPECT_THAT(state, testing::HasSubstr(R"("system":{"teleport_allowed":false,"escape_allowed":true,)"
+                                          R"("save_allowed":false,"menu_allowed":true,"music_overrides":)"
+                                          R"([null,null,null,null,null,null,null,)"
+                                          R"({"name":"Lost","fade_in":0,"volume":90,"tempo":100,"balance":50}],)"
+                                          R"("sound_overrides":[null,null,null,)"
+                                          R"({"name":"Bonk","volume":80,"tempo":100,"balance":50},)"));
+    EXPECT_THAT(state, testing::HasSubstr(R"("transition_overrides":[null,9,null,null,null,null],)"
+                                          R"("system_graphic":null,)"));
+    EXPECT_THAT(state, testing::HasSubstr(R"("teleports":[{"map":1,"x":4,"y":4,"switch":7},{"map":1,"x":2,"y":3,"switch":0}])"));
 }
 
 TEST_F(ScriptRuns, BrokenScriptsEndTheRunWithTheirMessageAndWhere)
