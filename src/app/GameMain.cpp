@@ -143,6 +143,9 @@ TFormLcfGameMain::TFormLcfGameMain(const TLaunchOptions& options, std::unique_pt
     AddDumpPart([](TJsonWriter& j) {
         if (TeleportList) TeleportList->WriteDump(j);
     });
+    AddDumpPart([](TJsonWriter& j) {
+        if (GameSystem) GameSystem->WriteSettingsDump(j, Process().CodePage);
+    });
     // The map interpreter, once the owner has attached the interpreters to the game state.
     AddDumpPart([this](TJsonWriter& j) {
         if (auto* scripts = gameState_ ? dynamic_cast<TLcfgScriptState*>(gameState_->Interpreters()) : nullptr)

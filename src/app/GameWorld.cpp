@@ -229,6 +229,14 @@ bool TGameWorldLinks::ForcedRoutesPending()
     return false;
 }
 
+void TGameWorldLinks::SetVehicleGraphic(int kind, const std::string& name, int32_t index)
+{
+    if (kind < 1 || kind > kVehicleKinds) return;
+    TLcfgShip& vehicle = world_.Vehicle(kind);
+    vehicle.SetGraphicOverride(name, index);
+    vehicle.RefreshGraphic();
+}
+
 int32_t TGameWorldLinks::MapSaveCount() { return CurrentMap ? CurrentMap->MapSaveCount : 0; }
 
 void TGameWorldLinks::ScheduleTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facing)

@@ -74,6 +74,7 @@ public:
     void EndHeroForcedRoute() override { world_.Hero().EndForcedRoute(); }
     bool ForcedRoutesPending() override;
     void RefreshHeroGraphic() override { world_.Hero().RefreshGraphic(); }
+    void SetVehicleGraphic(int kind, const std::string& name, int32_t index) override;
     int32_t MapSaveCount() override;
     int32_t HeroSavedMapCount() override { return world_.Hero().SavedMapCount; }
     void ScheduleTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facing) override;

@@ -259,6 +259,21 @@ private:
     // field's game-over check; nothing at all when no actor is selected.
     void ForSelectedActors(const TScriptCommand& c, const std::function<void(TLcfgPlayerItem& actor)>& op,
                            bool refreshPages = false);
+    // ---- System settings and audio ----
+    void CmdVehicleGraphic(const TScriptCommand& c);
+    void CmdSystemMusic(const TScriptCommand& c);
+    void CmdSystemSound(const TScriptCommand& c);
+    void CmdSystemGraphic(const TScriptCommand& c);
+    void CmdSystemTransition(const TScriptCommand& c);
+    void CmdTeleportDestination(const TScriptCommand& c);
+    void CmdEscapePoint(const TScriptCommand& c);
+    // 11820 teleport, 11840 escape, 11930 save and 11960 menu allowed.
+    void CmdPermission(const TScriptCommand& c);
+    void CmdPlayMusic(const TScriptCommand& c);
+    void CmdFadeOutMusic(const TScriptCommand& c);
+    void CmdMemorizeMusic(const TScriptCommand& c);
+    void CmdPlayMemorizedMusic(const TScriptCommand& c);
+    void CmdPlaySound(const TScriptCommand& c);
 
     uint64_t generation_ = 0;
     TStepPlace place_;
@@ -288,6 +303,7 @@ public:
     void Clear() override { TLcfgBaseScripter::Clear(); }
     void Start(const TLcfEventScriptList& script, int32_t ownerEventId) override;
     bool IsRunning() const override { return TLcfgBaseScripter::IsRunning(); }
+    int32_t Line() const override { return IsRunning() ? Frames.ByIndex(Frames.Count() - 1).LineIndex : 0; }
 };
 
 // The battle interpreter: the troop's battle-event pages.

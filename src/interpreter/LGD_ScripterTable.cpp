@@ -78,6 +78,22 @@ struct TScripterTable {
         {10620, &S::CmdActorTitle},
         {10630, &S::CmdActorCharSet},
         {10640, &S::CmdActorFace},
+        {10650, &S::CmdVehicleGraphic},
+        {10660, &S::CmdSystemMusic},
+        {10670, &S::CmdSystemSound},
+        {10680, &S::CmdSystemGraphic},
+        {10690, &S::CmdSystemTransition},
+        {11810, &S::CmdTeleportDestination},
+        {11820, &S::CmdPermission},
+        {11830, &S::CmdEscapePoint},
+        {11840, &S::CmdPermission},
+        {11930, &S::CmdPermission},
+        {11960, &S::CmdPermission},
+        {11510, &S::CmdPlayMusic},
+        {11520, &S::CmdFadeOutMusic},
+        {11530, &S::CmdMemorizeMusic},
+        {11540, &S::CmdPlayMemorizedMusic},
+        {11550, &S::CmdPlaySound},
     };
 
     static constexpr int32_t kMessageGated[] = {10110, 10120, 10130, 10140, 10150};

@@ -5,6 +5,7 @@
 #include "input/MultiInput.h"
 
 #include <cstdint>
+#include <string>
 
 namespace lumina {
 
@@ -63,6 +64,8 @@ public:
     virtual bool ForcedRoutesPending() = 0;
     // The hero takes the party leader's map graphic again.
     virtual void RefreshHeroGraphic() = 0;
+    // Vehicle `kind` (1 to 3) takes the graphic override (name, index) and shows its graphic anew.
+    virtual void SetVehicleGraphic(int kind, const std::string& name, int32_t index) = 0;
 
     // ---- Saves ----
     // The current map file's MapSaveCount and the hero's SavedMapCount.

@@ -5,6 +5,7 @@
 #include "graphics/DuvizaAssets.h"
 #include "graphics/DuvizaDraw.h"
 #include "graphics/DuvizaResources.h"
+#include "platform/TextCodec.h"
 
 #include <limits>
 
@@ -363,6 +364,71 @@ void TLcfgSystem::WriteDump(TJsonWriter& j) const
     j.Key("variables").BeginArray();
     for (int n = 1; n <= VariableCount(); ++n) j.Value(int64_t{GetVariable(n)});
     j.EndArray();
+}
+
+namespace {
+
+void WriteAudioFile(TJsonWriter& j, const TLcfAudioFile& file, int codePage)
+{
+    j.BeginObject();
+    j.Key("name").Value(ToUtf8(file.FileName, codePage));
+    if (const auto* music = dynamic_cast<const TLcfMusic*>(&file)) j.Key("fade_in").Value(int64_t{music->FadeInTime});
+    j.Key("volume").Value(int64_t{file.Volume});
+    j.Key("tempo").Value(int64_t{file.Tempo});
+    j.Key("balance").Value(int64_t{file.Balance});
+    j.EndObject();
+}
+
+// An override slot: null while empty.
+void WriteOverride(TJsonWriter& j, const TLcfAudioFile& file, int codePage)
+{
+    if (file.FileName.empty())
+        j.Null();
+    else
+        WriteAudioFile(j, file, codePage);
+}
+
+}  // namespace
+
+void TLcfgSystem::WriteSettingsDump(TJsonWriter& j, int codePage) const
+{
+    j.Key("system").BeginObject();
+    j.Key("teleport_allowed").Value(TeleportAllowed);
+    j.Key("escape_allowed").Value(EscapeAllowed);
+    j.Key("save_allowed").Value(SaveAllowed);
+    j.Key("menu_allowed").Value(MenuAllowed);
+    j.Key("music_overrides").BeginArray();
+    for (const TLcfMusic& music : MusicOverrides) WriteOverride(j, music, codePage);
+    j.EndArray();
+    j.Key("sound_overrides").BeginArray();
+    for (const TLcfSound& sound : SoundOverrides) WriteOverride(j, sound, codePage);
+    j.EndArray();
+    j.Key("transition_overrides").BeginArray();
+    for (uint8_t transition : TransitionOverrides) {
+        if (transition == kDatabaseTransition)
+            j.Null();
+        else
+            j.Value(int64_t{transition});
+    }
+    j.EndArray();
+    j.Key("system_graphic");
+    if (SystemOverrideName.empty()) {
+        j.Null();
+    } else {
+        j.BeginObject();
+        j.Key("name").Value(ToUtf8(SystemOverrideName, codePage));
+        j.Key("wallpaper").Value(int64_t{WallpaperOverride});
+        j.Key("font").Value(int64_t{FontOverride});
+        j.EndObject();
+    }
+    j.Key("current_music");
+    WriteAudioFile(j, CurrentMusic, codePage);
+    j.Key("memorized_music");
+    WriteAudioFile(j, MemorizedMusic, codePage);
+    j.Key("music_stopped").Value(MusicStopped);
+    j.Key("music_playing").Value(HarmonyIsMusicPlaying());
+    j.Key("music_position").Value(int64_t{HarmonyMusicPosition()});
+    j.EndObject();
 }
 
 }  // namespace lumina

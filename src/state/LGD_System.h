@@ -79,6 +79,9 @@ public:
     // the face is refreshed. A system graphic that cannot be loaded raises its error.
     // The dump's `switches` and `variables` (arrays, index 0 = number 1).
     void WriteDump(TJsonWriter& j) const;
+    // The dump's `system`: the four permissions, the overrides (null where the database's setting applies),
+    // the current and memorised music and whether the music plays; texts converted from `codePage`.
+    void WriteSettingsDump(TJsonWriter& j, int codePage) const;
     void NewGameState();
     // After a save's chunks were read: the system graphic prepared again and the face refreshed.
     void RestoreGraphics();

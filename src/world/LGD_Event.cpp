@@ -326,6 +326,13 @@ void TLcfgEventItem::WriteDump(TJsonWriter& j) const
     j.Key("page").Value(int64_t{ActivePageID()});
     j.Key("pending").Value(StartPending);
     j.Key("running").Value(Executing || Interpreter.IsRunning());
+    // The own interpreter of a parallel page, or one still holding a script after its page changed.
+    if (const TScriptRunner* runner = Interpreter.Runner(); runner && (Trigger() == etParallel || runner->IsRunning())) {
+        j.Key("interpreter").BeginObject();
+        j.Key("running").Value(runner->IsRunning());
+        j.Key("line").Value(int64_t{runner->Line()});
+        j.EndObject();
+    }
     j.EndObject();
 }
 

@@ -25,6 +25,8 @@ public:
     virtual bool IsRunning() const = 0;
     // One frame of work.
     virtual void RunFrame() = 0;
+    // The next line of the script it runs (the top frame's); 0 when it holds none.
+    virtual int32_t Line() const = 0;
 };
 
 // Makes a fresh interpreter for a parallel map event or common event.

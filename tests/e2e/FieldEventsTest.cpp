@@ -55,17 +55,13 @@ void WriteEventGame(const std::string& dir, bool encounters = false, bool pusher
     database.Database().Troops().Add(1);
     WriteTitleGame(dir, database);
 
-    TDADIVEZIVT tree;
-    tree.Add(0).Name = "Game";
-    TDADIVEZIVTItem& entry = tree.Add(1);
-    entry.EntryKind = mkMap;
+    std::unique_ptr<TDADIVEZIVT> tree = OneMapTree(5, 5);
     if (encounters) {
+        TDADIVEZIVTItem& entry = tree->ByID(1);
         entry.EncounterSteps = 1;
         entry.Encounters.Add(1).TroopID = 1;
     }
-    tree.DisplayOrder = {0, 1};
-    tree.StartPositions.Positions[0] = {1, 5, 5};
-    WriteMapTree(dir, tree);
+    WriteMapTree(dir, *tree);
 
     const auto filled = FilledMap(20, 15, 5000, 10000);
     TLcfMap& map = *filled;

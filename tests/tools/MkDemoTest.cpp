@@ -153,6 +153,18 @@ TEST_F(DemoWalk, TheDoormatsLeadIntoTheHouseAndBack)
     EXPECT_THAT(back, testing::HasSubstr("\"hero\":{\"x\":14,\"y\":9,\"direction\":2,\"facing\":2,"));
 }
 
+// The sign, south-west of the start, answers the action key: it lights the dark lamp or puts the lit one
+// out. The town clock counts the seconds in its own parallel interpreter meanwhile.
+TEST_F(DemoWalk, TheSignSwitchesTheLampAndTheTownClockCountsSeconds)
+{
+    const std::string state = Walk({{0, "Left"}, {20, "Down"}, {40, "Left"}, {60, "Return"}, {80, "Return"}}, 130);
+    EXPECT_THAT(state, testing::HasSubstr("\"hero\":{\"x\":13,\"y\":11,\"direction\":3,\"facing\":3,"));
+    // Two seconds since the field began (its fade-in included); the lamp, still dark, lit by hand at the
+    // first reading and put out at the second.
+    EXPECT_THAT(state, testing::HasSubstr("\"switches\":[false],\"variables\":[2,1,1],"));
+    EXPECT_THAT(state, testing::HasSubstr("\"interpreter\":{\"running\":true,\"line\":1}"));
+}
+
 // scripts/play on this build folder: it builds nothing new, writes the demo into the folder and starts
 // the player on it.
 class Play : public testing::Test {

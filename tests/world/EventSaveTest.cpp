@@ -5,6 +5,8 @@
 #include "world/EventWorld.h"
 #include "world/WorldState.h"
 
+#include <gmock/gmock.h>
+
 #include <string>
 #include <vector>
 
@@ -146,6 +148,26 @@ TEST_F(EventSaves, TheDumpListsEveryEvent)
     EXPECT_EQ(j.Text(),
               R"({"events":[{"id":1,"x":4,"y":4,"direction":2,"facing":2,"page":1,"pending":false,"running":false},)"
               R"({"id":2,"x":8,"y":3,"direction":2,"facing":2,"page":1,"pending":true,"running":true}]})");
+
+    // With interpreters, the parallel event shows its own; the other shows one only while it holds a script.
+    events.SetRunnerFactory([]() -> std::unique_ptr<TScriptRunner> { return std::make_unique<TTestRunner>(); });
+    auto runner = [this](int32_t id) { return dynamic_cast<TTestRunner*>(Event(id).Interpreter.Runner()); };
+    ASSERT_NE(runner(2), nullptr);
+    const auto dump = [this] {
+        TJsonWriter d;
+        d.BeginObject();
+        events.WriteDump(d);
+        d.EndObject();
+        return d.Text();
+    };
+    EXPECT_THAT(dump(), testing::HasSubstr(R"("running":false},{"id":2,)"));
+    EXPECT_THAT(dump(), testing::HasSubstr(R"("running":true,"interpreter":{"running":false,"line":0}}]})"));
+    runner(2)->running = true;
+    runner(2)->LineAt = 7;
+    runner(1)->running = true;
+    runner(1)->LineAt = 2;
+    EXPECT_THAT(dump(), testing::HasSubstr(R"("running":true,"interpreter":{"running":true,"line":2}},{"id":2,)"));
+    EXPECT_THAT(dump(), testing::HasSubstr(R"("running":true,"interpreter":{"running":true,"line":7}}]})"));
 }
 
 // ---- Common events ----

@@ -55,6 +55,7 @@ public:
         ++Frames;
         if (OnFrame) OnFrame();
     }
+    int32_t Line() const override { return LineAt; }
 
     TRecord record;
     bool running = false;
@@ -62,6 +63,7 @@ public:
     int Starts = 0;
     int Frames = 0;
     int Lines = -1;
+    int32_t LineAt = 0;
     int32_t Owner = -1;
     std::function<void()> OnFrame;
 };

@@ -3,6 +3,7 @@
 
 #include "DemoMaps.h"
 #include "DemoPictures.h"
+#include "DemoScripts.h"
 #include "DemoSounds.h"
 #include "DemoSprites.h"
 #include "DemoTalk.h"
@@ -45,6 +46,7 @@ TDatabaseBuilder DemoDatabase()
     hero.CharSetIndex = 0;
     DescribeTileSet(b.Database().ChipSets().ByID(1));
     b.Switches().ByID(1).Name = "Lamp lit";
+    NameScriptVariables(b);
     for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{
              {92, "Held"}, {93, "Equipped"}, {95, "G"}, {106, "Items"}, {107, "Skills"}, {108, "Equipment"},
              {110, "Save"}, {112, "End game"}, {114, "New game"}, {115, "Continue"}, {117, "Quit"}, {118, "Status"}})

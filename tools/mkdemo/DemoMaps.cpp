@@ -1,6 +1,7 @@
 // The village with its pond, paths, trees, house and villagers, and the house inside.
 #include "DemoMaps.h"
 
+#include "DemoScripts.h"
 #include "DemoSprites.h"
 #include "DemoTalk.h"
 #include "DemoTiles.h"
@@ -210,6 +211,7 @@ std::unique_ptr<TLcfMap> VillageMap()
     VillageTrees(*m);
     VillageEvents(*m);
     AddElderTalk(*m);
+    AddVillageScripts(*m);
     return m;
 }
 

@@ -151,6 +151,16 @@ std::vector<uint8_t> MapBytes(const TLcfMap& map)
     return stream.TakeBytes();
 }
 
+std::unique_ptr<TDADIVEZIVT> OneMapTree(int32_t x, int32_t y)
+{
+    auto tree = std::make_unique<TDADIVEZIVT>();
+    tree->Add(0).Name = "Game";
+    tree->Add(1).EntryKind = mkMap;
+    tree->DisplayOrder = {0, 1};
+    tree->StartPositions.Positions[0] = {1, x, y};
+    return tree;
+}
+
 std::string WriteMapTree(const std::string& dir, const TDADIVEZIVT& tree)
 {
     const std::string path = dir + kMapTreeFileName;

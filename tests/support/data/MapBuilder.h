@@ -24,6 +24,8 @@ std::unique_ptr<TLcfMap> SampleMap(int32_t width, int32_t height, int events, in
 
 // A map of tile set 1 with every tile of the lower layer `lower` and of the upper layer `upper`, no events.
 std::unique_ptr<TLcfMap> FilledMap(int32_t width, int32_t height, uint16_t lower, uint16_t upper);
+// The tree of a one-map game: map 1 under the root, the party starting at (x, y) on it.
+std::unique_ptr<TDADIVEZIVT> OneMapTree(int32_t x, int32_t y);
 
 std::vector<uint8_t> MapTreeBytes(const TDADIVEZIVT& tree);
 std::vector<uint8_t> MapBytes(const TLcfMap& map);

@@ -60,6 +60,10 @@ public:
     void EndHeroForcedRoute() override { ++HeroRouteEnds; }
     bool ForcedRoutesPending() override { return RoutesPending; }
     void RefreshHeroGraphic() override { ++HeroGraphicRefreshes; }
+    void SetVehicleGraphic(int kind, const std::string& name, int32_t index) override
+    {
+        VehicleGraphics.push_back({kind, name, index});
+    }
     int32_t MapSaveCount() override { return MapCount; }
     int32_t HeroSavedMapCount() override { return HeroCount; }
     void ScheduleTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facing) override;
@@ -102,6 +106,13 @@ public:
     bool VehicleBusy = false;
     int HeroRouteEnds = 0;
     bool RoutesPending = false;
+    struct TVehicleGraphic {
+        int Kind;
+        std::string Name;
+        int32_t Index;
+        bool operator==(const TVehicleGraphic&) const = default;
+    };
+    std::vector<TVehicleGraphic> VehicleGraphics;
     int32_t MapCount = 0;
     int32_t HeroCount = 0;
     std::vector<TTeleportCall> Scheduled;
