@@ -6,6 +6,7 @@
 #include "app/LS_Field.h"
 #include "app/LS_GameOver.h"
 #include "app/LS_Title.h"
+#include "battle/LS_BattleActions.h"
 
 #include "data/LD_Battle.h"
 #include "data/LD_Ground.h"
@@ -181,6 +182,8 @@ TFormLcfGameMain::~TFormLcfGameMain()
     if (MessagePool == messagePool_.get()) MessagePool = nullptr;
     messagePool_.reset();
     if (gameState_ && SystemGraphic == gameState_->System().SystemGraphic.get()) SystemGraphic = nullptr;
+    if (battleRules_) TLcfBattleActions::UnwireServices(BattlerServices);
+    battleRules_.reset();
     gameState_.reset();
     database_.reset();
     if (CurrentMap == currentMap_.get()) CurrentMap = nullptr;
@@ -230,6 +233,9 @@ void TFormLcfGameMain::FormShow()
     database_ = std::make_unique<TDADIVEZIVTE>();
     database_->LoadDatabase();
     gameState_ = std::make_unique<TLcfgSaveData>();
+    // Battlers ask the battle rules for damage, skill values and their action choice.
+    battleRules_ = std::make_unique<TLcfBattleActions>();
+    battleRules_->WireServices(BattlerServices);
     auto world = std::make_unique<TLcfgWorldState>();
     // The party's timers refresh the map events' pages.
     gameState_->Party().RefreshMapEvents = [events = &world->Events()] { events->RefreshAll(); };

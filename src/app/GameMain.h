@@ -25,6 +25,7 @@ namespace lumina {
 
 class TLcfFieldScene;
 class TGameWorldLinks;
+class TLcfBattleActions;
 
 // The numbers of a battle test, converted from keywords 4 to 7.
 struct TBattleTestSetup {
@@ -59,6 +60,8 @@ public:
 
     TDuvizaDraw& Draw() { return *draw_; }
     TLcfScene* Scene(int number);
+    // The battle rules that answer the battlers' damage, skill value and action choice services.
+    TLcfBattleActions& BattleRules() { return *battleRules_; }
     // Scenes join as they are built; a missing scene's number runs no update and no drawing.
     void SetScene(int number, std::unique_ptr<TLcfScene> scene);
     const TBattleTestSetup& BattleTest() const { return battleTest_; }
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<TLcfMap> currentMap_;
     std::unique_ptr<TDADIVEZIVTE> database_;
     std::unique_ptr<TLcfgSaveData> gameState_;
+    std::unique_ptr<TLcfBattleActions> battleRules_;
     std::unique_ptr<TLcfMessagePool> messagePool_;
     std::unique_ptr<TLcfMessageWindow> messageWindow_;
     std::array<std::unique_ptr<TLcfScene>, 9> scenes_;

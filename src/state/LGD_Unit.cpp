@@ -245,10 +245,11 @@ int32_t TLcfgUnitItem::StateAdjusted(int32_t value, bool lowestOnly, bool (*affe
     return value;
 }
 
-int32_t TLcfgUnitItem::Attack() const
+int32_t TLcfgUnitItem::Attack() const { return AttackStateAdjusted(Clamp32(int64_t{BaseAttack()} + BattleAttack, 1, 9999)); }
+
+int32_t TLcfgUnitItem::AttackStateAdjusted(int32_t value) const
 {
-    return StateAdjusted(Clamp32(int64_t{BaseAttack()} + BattleAttack, 1, 9999), false,
-                         [](const TLcfStatusItem& s) { return s.AffectsAttack; });
+    return StateAdjusted(value, false, [](const TLcfStatusItem& s) { return s.AffectsAttack; });
 }
 
 int32_t TLcfgUnitItem::Defense() const

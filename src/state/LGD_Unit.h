@@ -131,6 +131,8 @@ public:
     int32_t Defense() const;
     int32_t Spirit() const;
     int32_t Agility() const;
+    // A value under the held states' halving and doubling of attack.
+    int32_t AttackStateAdjusted(int32_t value) const;
 
     int EffectiveAttrRank(int32_t attr) const;
     bool LowerAttrRank(int32_t attr);

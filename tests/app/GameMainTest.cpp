@@ -1,9 +1,11 @@
 // The main loop and the reset sequence, run in-process on a headless display with scripted keys.
 #include "app/GameMain.h"
+#include "battle/LS_BattleActions.h"
 #include "data/LD_Battle.h"
 #include "data/LD_Ground.h"
 #include "data/LD_MonGroup.h"
 #include "platform/Process.h"
+#include "state/LGD_Unit.h"
 #include "support/data/DatabaseBuilder.h"
 #include "support/data/MapBuilder.h"
 #include "support/pictures/PictureBuilder.h"
@@ -334,6 +336,19 @@ TEST_F(MainLoop, TimersRefreshTheMapEventsAndTheDumpListsThem)
     ASSERT_TRUE(PartyInfo->RefreshMapEvents);
     PartyInfo->RefreshMapEvents();
     EXPECT_THAT(form->StateJson(), testing::HasSubstr(R"("page":1,"pending":false,"running":false}])"));
+}
+
+TEST_F(MainLoop, TheBattleRulesAnswerTheBattlersServicesWhileTheFormLives)
+{
+    Start("", 1);
+    EXPECT_TRUE(BattlerServices.PhysicalDamage);
+    EXPECT_TRUE(BattlerServices.SkillValue);
+    EXPECT_TRUE(BattlerServices.DecideAction);
+    EXPECT_EQ(form->BattleRules().Stage(), nullptr);
+    form.reset();
+    EXPECT_FALSE(BattlerServices.PhysicalDamage);
+    EXPECT_FALSE(BattlerServices.SkillValue);
+    EXPECT_FALSE(BattlerServices.DecideAction);
 }
 
 }  // namespace
