@@ -8,6 +8,8 @@
 #include "interpreter/ScripterWorld.h"
 #include "world/WorldState.h"
 
+#include <functional>
+
 namespace lumina {
 
 class TGameWorldLinks : public TFieldHero,
@@ -95,6 +97,11 @@ public:
     void ClearInput() override;
     bool TestPlay() override;
     bool F10Down() override;
+    void FadeOutScene(double step) override;
+    void RequestReset() override;
+
+    // The owner's scene of a number (null when there is none), for the scene calls of the interpreter.
+    std::function<TLcfScene*(int)> SceneByNumber;
 
 private:
     TLcfgEventItem* FindEvent(int32_t eventId) const;

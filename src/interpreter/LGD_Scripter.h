@@ -218,6 +218,10 @@ private:
     void Teleport(int32_t mapId, int32_t x, int32_t y, int32_t facing);
     virtual bool TeleportsAtOnce() const { return false; }
 
+    // ---- Scene calls ----
+    void CmdGameOver(const TScriptCommand& c);
+    void CmdReturnToTitle(const TScriptCommand& c);
+
     uint64_t generation_ = 0;
     TStepPlace place_;
 };

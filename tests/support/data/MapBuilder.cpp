@@ -142,6 +142,32 @@ std::string WriteMapTree(const std::string& dir, const TDADIVEZIVT& tree)
     return path;
 }
 
+std::unique_ptr<TDADIVEZIVT> OneMapTree(int32_t x, int32_t y)
+{
+    auto tree = std::make_unique<TDADIVEZIVT>();
+    tree->Add(0).Name = "Game";
+    tree->Add(1).EntryKind = mkMap;
+    tree->DisplayOrder = {0, 1};
+    tree->StartPositions.Positions[0] = {1, x, y};
+    return tree;
+}
+
+std::unique_ptr<TLcfMap> PlainMap(int32_t width, int32_t height)
+{
+    auto map = std::make_unique<TLcfMap>();
+    map->ChipSetID = 1;
+    map->Width = width;
+    map->Height = height;
+    map->LowerLayer.ResizeLayer(width, height);
+    map->UpperLayer.ResizeLayer(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            map->LowerLayer.SetTile(x, y, 5000);
+            map->UpperLayer.SetTile(x, y, 10000);
+        }
+    return map;
+}
+
 std::string WriteMap(const std::string& dir, int32_t id, const TLcfMap& map)
 {
     const std::string path = dir + MapFileName(id);

@@ -22,6 +22,11 @@ std::unique_ptr<TDADIVEZIVT> SampleMapTree(int maps);
 // lines and a move route), tiles of every kind on both layers and generator settings.
 std::unique_ptr<TLcfMap> SampleMap(int32_t width, int32_t height, int events, int lines);
 
+// A map tree of the one map 1 under the root, the party starting on it at (x, y).
+std::unique_ptr<TDADIVEZIVT> OneMapTree(int32_t x, int32_t y);
+// A width × height map of tile set 1: lower tile 5000 and upper tile 10000 everywhere, no events.
+std::unique_ptr<TLcfMap> PlainMap(int32_t width, int32_t height);
+
 std::vector<uint8_t> MapTreeBytes(const TDADIVEZIVT& tree);
 std::vector<uint8_t> MapBytes(const TLcfMap& map);
 // Writes LUMINA.lmt or MapNNNN.lmu into `dir` (ending in '/'); returns its path.

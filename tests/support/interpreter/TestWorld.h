@@ -81,6 +81,8 @@ public:
     void ClearInput() override { ++InputClears; }
     bool TestPlay() override { return TestPlayOn; }
     bool F10Down() override { return F10; }
+    void FadeOutScene(double step) override { FadeSteps.push_back(step); }
+    void RequestReset() override { ++ResetRequests; }
 
     TGridMap Map{20, 15};
     TRouteCharacter Hero{10001};
@@ -117,6 +119,8 @@ public:
     int InputClears = 0;
     bool TestPlayOn = false;
     bool F10 = false;
+    std::vector<double> FadeSteps;  // the scene fades asked for, by step
+    int ResetRequests = 0;
 };
 
 }  // namespace lumina::test
