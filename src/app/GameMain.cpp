@@ -270,6 +270,7 @@ void TFormLcfGameMain::FormShow()
     // The field and the event interpreters reach the world through one wiring object; the game state
     // owns the interpreters.
     worldLinks_ = std::make_unique<TGameWorldLinks>(*worldState, FieldScene());
+    worldLinks_->SceneByNumber = [this](int number) { return Scene(number); };
     auto interpreters = worldLinks_->MakeInterpreters();
     worldLinks_->SetInterpreters(interpreters.get());
     gameState_->AttachInterpreters(std::move(interpreters));
@@ -292,6 +293,12 @@ void TFormLcfGameMain::FormShow()
     SetScene(kSceneGameOver, std::make_unique<TLcfGameOverScene>());
     AddDumpPart([this](TJsonWriter& j) {
         if (auto* title = dynamic_cast<TLcfTitleScene*>(Scene(kSceneTitle))) title->WriteDump(j);
+    });
+    auto debug = std::make_unique<TLcfDebugScene>(debugPositions_);
+    debug->RefreshMapEvents = [worldState] { worldState->Events().RefreshAll(); };
+    SetScene(kSceneDebug, std::move(debug));
+    AddDumpPart([this](TJsonWriter& j) {
+        if (auto* debug = dynamic_cast<TLcfDebugScene*>(Scene(kSceneDebug))) debug->WriteDump(j);
     });
 }
 
@@ -372,6 +379,8 @@ void TFormLcfGameMain::ResetGame()
     if (MessageWindow) MessageWindow->Hide();
     for (int n = 0; n <= 7; ++n)
         if (TLcfScene* s = Scene(n)) s->Reset();
+    // The debug scene is not reset, but its rows show the new game's values.
+    if (auto* debug = dynamic_cast<TLcfDebugScene*>(Scene(kSceneDebug))) debug->RedrawRows();
     while (draw.Keys().IsDown(SDL_SCANCODE_F12)) draw.WaitFrame();
     for (int i = 0; i < 20; ++i) draw.WaitFrame();
     if (Process().BattleTestMode) SetUpBattleTest();

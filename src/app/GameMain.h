@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/LS_Base.h"
+#include "app/LS_Debug.h"
 #include "audio/Harmony.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
@@ -101,6 +102,8 @@ private:
     std::unique_ptr<TLcfMessagePool> messagePool_;
     std::unique_ptr<TLcfMessageWindow> messageWindow_;
     std::array<std::unique_ptr<TLcfScene>, 9> scenes_;
+    // Where the debug scene stands, kept through every reset of the game.
+    TLcfDebugPositions debugPositions_;
     // The field's and the interpreters' wiring to the world; goes first, before what it links.
     std::unique_ptr<TGameWorldLinks> worldLinks_;
     std::vector<TStateDumpPart> dumpParts_;

@@ -8,6 +8,7 @@
 #include "input/MultiInput.h"
 #include "platform/Process.h"
 #include "state/LGD_Monster.h"
+#include "state/LGD_System.h"
 #include "windows/GameWindows.h"
 
 #include <stdexcept>
@@ -316,5 +317,18 @@ void TGameWorldLinks::ClearInput()
 bool TGameWorldLinks::TestPlay() { return Process().TestPlayMode; }
 
 bool TGameWorldLinks::F10Down() { return DuvizaDraw && DuvizaDraw->Keys().IsDown(SDL_SCANCODE_F10); }
+
+// ---- Interpreter: scenes ----
+
+void TGameWorldLinks::FadeOutScene(double step)
+{
+    const int number = GameSystem && GameSystem->Scene == kSceneBattle ? kSceneBattle : kSceneField;
+    if (TLcfScene* scene = SceneByNumber ? SceneByNumber(number) : nullptr) scene->FadeOut(step);
+}
+
+void TGameWorldLinks::RequestReset()
+{
+    if (DuvizaDraw) DuvizaDraw->RequestReset();
+}
 
 }  // namespace lumina

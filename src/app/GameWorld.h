@@ -106,6 +106,11 @@ public:
     void ClearInput() override;
     bool TestPlay() override;
     bool F10Down() override;
+    void FadeOutScene(double step) override;
+    void RequestReset() override;
+
+    // The owner's scene of a number (null when there is none), for the scene calls of the interpreter.
+    std::function<TLcfScene*(int)> SceneByNumber;
 
     // What the battle scene does around a party change during a battle (empty: nothing).
     struct TBattlePartyHooks {

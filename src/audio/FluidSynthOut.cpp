@@ -38,22 +38,36 @@ bool LooksLikeSoundFont(const std::string& path)
 }  // namespace
 
 TFluidSynthOut::TFluidSynthOut(const std::string& soundFont, int sampleRate)
+    : soundFont_(soundFont), sampleRate_(sampleRate)
 {
     QuietenFluidSynth();
     if (!LooksLikeSoundFont(soundFont)) throw EMidiError("not a sound font: " + soundFont);
-    loader_ = std::thread([this, soundFont, sampleRate] { Load(soundFont, sampleRate); });
 }
 
-void TFluidSynthOut::Load(std::string soundFont, int sampleRate)
+void TFluidSynthOut::StartLoading()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (started_) return;
+    started_ = true;
+    loader_ = std::thread([this] { Load(); });
+}
+
+bool TFluidSynthOut::LoadStarted()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return started_;
+}
+
+void TFluidSynthOut::Load()
 {
     fluid_settings_t* settings = new_fluid_settings();
     fluid_synth_t* synth = nullptr;
     if (settings) {
-        fluid_settings_setnum(settings, "synth.sample-rate", sampleRate);
+        fluid_settings_setnum(settings, "synth.sample-rate", sampleRate_);
         fluid_settings_setnum(settings, "synth.gain", 0.5);
         fluid_settings_setint(settings, "synth.threadsafe-api", 0);  // the player's lock orders all calls
         synth = new_fluid_synth(settings);
-        if (synth && fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+        if (synth && fluid_synth_sfload(synth, soundFont_.c_str(), 1) == FLUID_FAILED) {
             delete_fluid_synth(synth);
             synth = nullptr;
         }
@@ -69,6 +83,7 @@ void TFluidSynthOut::Load(std::string soundFont, int sampleRate)
 bool TFluidSynthOut::WaitLoaded()
 {
     if (ready_.load(std::memory_order_acquire)) return true;
+    StartLoading();
     std::unique_lock<std::mutex> lock(mutex_);
     loadedSignal_.wait(lock, [this] { return loaded_; });
     return synth_ != nullptr;
@@ -83,7 +98,7 @@ TFluidSynthOut::~TFluidSynthOut()
 
 void TFluidSynthOut::ShortMessage(uint32_t message)
 {
-    if (!WaitLoaded()) return;
+    if (!ready_.load(std::memory_order_acquire)) return;
     const int status = static_cast<int>(message & 0xFF);
     const int channel = status & 0x0F;
     const int d1 = static_cast<int>((message >> 8) & 0x7F);
@@ -105,7 +120,7 @@ void TFluidSynthOut::ShortMessage(uint32_t message)
 
 void TFluidSynthOut::SystemExclusive(std::span<const uint8_t> message)
 {
-    if (!WaitLoaded()) return;
+    if (!ready_.load(std::memory_order_acquire)) return;
     // FluidSynth wants the bytes between F0 and F7.
     if (message.empty() || message[0] != 0xF0) return;
     size_t len = message.size() - 1;

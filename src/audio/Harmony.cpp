@@ -36,13 +36,9 @@ THarmony::THarmony(const THarmonySettings& settings)
         device_ = TAudioDevice::Open(mixer_, writer_ != nullptr, error);
         if (!device_) std::cerr << "lumina: no sound (" << error << "); the game runs silent\n";
     }
-    // Without a device the mix is rendered frame by frame and must not depend on when the sound font
-    // finishes loading (its reverb adds a tiny offset from then on): the load is awaited there.
-    SynthFactory = [this, wait = !device_] {
-        auto synth = std::make_unique<TFluidSynthOut>(soundFont_);
-        if (wait) synth->WaitLoaded();
-        return std::unique_ptr<TMidiSynth>(std::move(synth));
-    };
+    // The sound font loads when the first MIDI song is played, which waits for it: a game without MIDI
+    // never loads it, and a headless mix does not depend on when the load finished.
+    SynthFactory = [this] { return std::unique_ptr<TMidiSynth>(std::make_unique<TFluidSynthOut>(soundFont_)); };
     Harmony = this;
 }
 

@@ -2,6 +2,8 @@
 // per-frame runners, frame ends, key codes, result handles, the state object and the dump.
 #include "interpreter/LGD_Scripter.h"
 
+#include "graphics/DuvizaDraw.h"
+
 #include "data/StreamUtils.h"
 #include "state/LGD_System.h"
 #include "windows/GameWindows.h"
@@ -323,6 +325,10 @@ bool TLcfgBaseScripter::Step()
     }
     try {
         return StepChecked();
+    } catch (const EDuvizaDrawReset&) {
+        throw;  // a reset request or the end of the run inside a command's own frames is no error of the script
+    } catch (const EDuvizaDrawAbort&) {
+        throw;
     } catch (const std::exception& e) {
         throw std::runtime_error(std::string(e.what()) + "\n" + Where());
     }

@@ -274,6 +274,9 @@ private:
     void CmdMemorizeMusic(const TScriptCommand& c);
     void CmdPlayMemorizedMusic(const TScriptCommand& c);
     void CmdPlaySound(const TScriptCommand& c);
+    // ---- Scene calls ----
+    void CmdGameOver(const TScriptCommand& c);
+    void CmdReturnToTitle(const TScriptCommand& c);
 
     uint64_t generation_ = 0;
     TStepPlace place_;

@@ -94,6 +94,8 @@ struct TScripterTable {
         {11530, &S::CmdMemorizeMusic},
         {11540, &S::CmdPlayMemorizedMusic},
         {11550, &S::CmdPlaySound},
+        {12420, &S::CmdGameOver},
+        {12510, &S::CmdReturnToTitle},
     };
 
     static constexpr int32_t kMessageGated[] = {10110, 10120, 10130, 10140, 10150};

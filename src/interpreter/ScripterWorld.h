@@ -124,6 +124,13 @@ public:
     // Test play, and the F10 key read from the keyboard directly.
     virtual bool TestPlay() = 0;
     virtual bool F10Down() = 0;
+
+    // ---- Scenes ----
+    // FadeOut with `step` of the battle scene while a battle runs, otherwise of the field scene.
+    virtual void FadeOutScene(double step) = 0;
+    // The display's reset request: the main loop starts again with its reset sequence. Does not return
+    // in the running game.
+    virtual void RequestReset() = 0;
 };
 
 }  // namespace lumina

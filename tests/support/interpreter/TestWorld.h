@@ -93,6 +93,8 @@ public:
     void ClearInput() override { ++InputClears; }
     bool TestPlay() override { return TestPlayOn; }
     bool F10Down() override { return F10; }
+    void FadeOutScene(double step) override { FadeSteps.push_back(step); }
+    void RequestReset() override { ++ResetRequests; }
 
     TGridMap Map{20, 15};
     TRouteCharacter Hero{10001};
@@ -144,6 +146,8 @@ public:
     int HeroGraphicRefreshes = 0;
     int GameOverChecks = 0;
     std::vector<int32_t> BattleGraphicsPrepared;  // actor IDs
+    std::vector<double> FadeSteps;  // the scene fades asked for, by step
+    int ResetRequests = 0;
 };
 
 }  // namespace lumina::test
