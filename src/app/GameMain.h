@@ -24,6 +24,7 @@
 namespace lumina {
 
 class TLcfFieldScene;
+class TLcfSaveFileScene;
 class TGameWorldLinks;
 
 // The numbers of a battle test, converted from keywords 4 to 7.
@@ -64,6 +65,8 @@ public:
     const TBattleTestSetup& BattleTest() const { return battleTest_; }
     // The field scene (scene 0), where its collaborators are wired; null when another scene took its place.
     TLcfFieldScene* FieldScene();
+    // The save/load scene (scene 5), whose inputs its openers set; null when another scene took its place.
+    TLcfSaveFileScene* SaveFileScene();
 
     // The run-time state as JSON: frame, frame counter and scene, then every registered part in order.
     std::string StateJson();

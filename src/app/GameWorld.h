@@ -95,6 +95,13 @@ public:
     void ClearInput() override;
     bool TestPlay() override;
     bool F10Down() override;
+    void PrepareSaveScene() override
+    {
+        if (OpenSaveScene) OpenSaveScene();
+    }
+
+    // Sets the save scene's inputs for the save command; wired by the owner of the scenes.
+    std::function<void()> OpenSaveScene;
 
 private:
     TLcfgEventItem* FindEvent(int32_t eventId) const;

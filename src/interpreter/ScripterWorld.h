@@ -103,6 +103,11 @@ public:
     // Test play, and the F10 key read from the keyboard directly.
     virtual bool TestPlay() = 0;
     virtual bool F10Down() = 0;
+
+    // ---- Scenes ----
+    // Sets the save/load scene's inputs for the save command: saving, not opened from the main menu.
+    // The caller switches to the scene.
+    virtual void PrepareSaveScene() = 0;
 };
 
 }  // namespace lumina

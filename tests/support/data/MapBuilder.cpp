@@ -157,4 +157,21 @@ void WriteSampleGame(const std::string& dir, const TDatabaseBuilder& database, i
     for (int id = 1; id <= maps; ++id) WriteMap(dir, id, *SampleMap(20 + id, 15 + id, 2 + id, 12));
 }
 
+std::unique_ptr<TLcfMap> PlainMap(int width, int height, int32_t chipSet)
+{
+    auto made = std::make_unique<TLcfMap>();
+    TLcfMap& map = *made;
+    map.ChipSetID = chipSet;
+    map.Width = width;
+    map.Height = height;
+    map.LowerLayer.ResizeLayer(width, height);
+    map.UpperLayer.ResizeLayer(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            map.LowerLayer.SetTile(x, y, 5000);
+            map.UpperLayer.SetTile(x, y, 10000);
+        }
+    return made;
+}
+
 }  // namespace lumina

@@ -28,6 +28,10 @@ std::vector<uint8_t> MapBytes(const TLcfMap& map);
 std::string WriteMapTree(const std::string& dir, const TDADIVEZIVT& tree);
 std::string WriteMap(const std::string& dir, int32_t id, const TLcfMap& map);
 
+// A width × height map on tile set `chipSet` whose lower layer is tile 5000 everywhere and whose upper
+// layer is empty (10000): with passable flags, a plain field to walk on.
+std::unique_ptr<TLcfMap> PlainMap(int width, int height, int32_t chipSet = 1);
+
 // A playable game folder: LUMINA.ini, the database, a map tree of `maps` maps and their map files.
 void WriteSampleGame(const std::string& dir, const TDatabaseBuilder& database, int maps = 3);
 

@@ -81,6 +81,7 @@ public:
     void ClearInput() override { ++InputClears; }
     bool TestPlay() override { return TestPlayOn; }
     bool F10Down() override { return F10; }
+    void PrepareSaveScene() override { ++SaveScenesPrepared; }
 
     TGridMap Map{20, 15};
     TRouteCharacter Hero{10001};
@@ -117,6 +118,7 @@ public:
     int InputClears = 0;
     bool TestPlayOn = false;
     bool F10 = false;
+    int SaveScenesPrepared = 0;
 };
 
 }  // namespace lumina::test
