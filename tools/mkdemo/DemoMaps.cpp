@@ -1,6 +1,7 @@
 // The village with its pond, paths, trees, house and villagers, and the house inside.
 #include "DemoMaps.h"
 
+#include "DemoSavePoint.h"
 #include "DemoSprites.h"
 #include "DemoTiles.h"
 
@@ -245,6 +246,7 @@ std::unique_ptr<TLcfMap> HouseMap()
     TLcfEventItem& cat = NewEvent(*m, "Cat", 5, 8);
     TLcfEventPageItem& nap = CharacterPage(cat, 1, kVillagerSheet, Villager::Cat, kBelow);
     nap.AnimationType = 1;
+    AddSavePoint(*m);
     return m;
 }
 
