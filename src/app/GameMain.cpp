@@ -7,6 +7,7 @@
 #include "app/LS_GameOver.h"
 #include "app/LS_Title.h"
 #include "battle/LS_BattleActions.h"
+#include "menus/LS_SaveFile.h"
 
 #include "data/LD_Battle.h"
 #include "data/LD_Ground.h"
@@ -289,8 +290,33 @@ void TFormLcfGameMain::FormShow()
     title->Hooks.FadeInField = [this](double step) {
         if (TLcfScene* field = Scene(kSceneField)) field->FadeIn(step);
     };
+    // Continue is enabled by a slot that holds a game, and opens the save/load scene to load.
+    title->Hooks.SlotHoldsGame = [](int slot) { return GameState->LoadSlotHeader(slot) && SaveHeader->HoldsGame(); };
+    title->Hooks.PrepareLoad = [this] {
+        if (TLcfSaveFileScene* saveFile = SaveFileScene()) {
+            saveFile->SaveMode = false;
+            saveFile->FromMenu = false;
+        }
+    };
     SetScene(kSceneTitle, std::move(title));
     SetScene(kSceneGameOver, std::make_unique<TLcfGameOverScene>());
+    // The save/load scene; after a load the map events choose their pages and the field fades in.
+    auto saveFile = std::make_unique<TLcfSaveFileScene>();
+    saveFile->Hooks.RefreshMapEvents = [worldState] { worldState->Events().RefreshAll(); };
+    saveFile->Hooks.FadeInField = [this](double step) {
+        if (TLcfScene* field = Scene(kSceneField)) field->FadeIn(step);
+    };
+    SetScene(kSceneSaveFile, std::move(saveFile));
+    // The save command of event scripts opens the scene to save, not from the main menu.
+    worldLinks_->OpenSaveScene = [this] {
+        if (TLcfSaveFileScene* saveFile = SaveFileScene()) {
+            saveFile->SaveMode = true;
+            saveFile->FromMenu = false;
+        }
+    };
+    AddDumpPart([this](TJsonWriter& j) {
+        if (TLcfSaveFileScene* saveFile = SaveFileScene()) saveFile->WriteDump(j);
+    });
     AddDumpPart([this](TJsonWriter& j) {
         if (auto* title = dynamic_cast<TLcfTitleScene*>(Scene(kSceneTitle))) title->WriteDump(j);
     });
@@ -358,6 +384,11 @@ void TFormLcfGameMain::DuvizaDrawMain()
 }
 
 TLcfFieldScene* TFormLcfGameMain::FieldScene() { return dynamic_cast<TLcfFieldScene*>(Scene(kSceneField)); }
+
+TLcfSaveFileScene* TFormLcfGameMain::SaveFileScene()
+{
+    return dynamic_cast<TLcfSaveFileScene*>(Scene(kSceneSaveFile));
+}
 
 bool TFormLcfGameMain::ForcesDraw(int scene)
 {

@@ -25,6 +25,7 @@
 namespace lumina {
 
 class TLcfFieldScene;
+class TLcfSaveFileScene;
 class TGameWorldLinks;
 class TLcfBattleActions;
 
@@ -68,6 +69,8 @@ public:
     const TBattleTestSetup& BattleTest() const { return battleTest_; }
     // The field scene (scene 0), where its collaborators are wired; null when another scene took its place.
     TLcfFieldScene* FieldScene();
+    // The save/load scene (scene 5), whose inputs its openers set; null when another scene took its place.
+    TLcfSaveFileScene* SaveFileScene();
 
     // The run-time state as JSON: frame, frame counter and scene, then every registered part in order.
     std::string StateJson();

@@ -118,6 +118,13 @@ public:
         std::function<void(bool added)> Changed;
     };
     TBattlePartyHooks BattleParty;
+    void PrepareSaveScene() override
+    {
+        if (OpenSaveScene) OpenSaveScene();
+    }
+
+    // Sets the save scene's inputs for the save command; wired by the owner of the scenes.
+    std::function<void()> OpenSaveScene;
 
 private:
     TLcfgEventItem* FindEvent(int32_t eventId) const;

@@ -277,6 +277,8 @@ private:
     // ---- Scene calls ----
     void CmdGameOver(const TScriptCommand& c);
     void CmdReturnToTitle(const TScriptCommand& c);
+    // ---- Scenes ----
+    void CmdOpenSaveScene(const TScriptCommand& c);
 
     uint64_t generation_ = 0;
     TStepPlace place_;

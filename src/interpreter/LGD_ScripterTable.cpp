@@ -96,6 +96,7 @@ struct TScripterTable {
         {11550, &S::CmdPlaySound},
         {12420, &S::CmdGameOver},
         {12510, &S::CmdReturnToTitle},
+        {11910, &S::CmdOpenSaveScene},
     };
 
     static constexpr int32_t kMessageGated[] = {10110, 10120, 10130, 10140, 10150};

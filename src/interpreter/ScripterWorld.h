@@ -131,6 +131,9 @@ public:
     // The display's reset request: the main loop starts again with its reset sequence. Does not return
     // in the running game.
     virtual void RequestReset() = 0;
+    // Sets the save/load scene's inputs for the save command: saving, not opened from the main menu.
+    // The caller switches to the scene.
+    virtual void PrepareSaveScene() = 0;
 };
 
 }  // namespace lumina

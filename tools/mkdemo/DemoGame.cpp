@@ -4,6 +4,7 @@
 #include "DemoMaps.h"
 #include "DemoPictures.h"
 #include "DemoScripts.h"
+#include "DemoSavePoint.h"
 #include "DemoSounds.h"
 #include "DemoSprites.h"
 #include "DemoTalk.h"
@@ -51,6 +52,7 @@ TDatabaseBuilder DemoDatabase()
              {92, "Held"}, {93, "Equipped"}, {95, "G"}, {106, "Items"}, {107, "Skills"}, {108, "Equipment"},
              {110, "Save"}, {112, "End game"}, {114, "New game"}, {115, "Continue"}, {117, "Quit"}, {118, "Status"}})
         b.Vocabulary().SetTerm(id, text);
+    AddSaveTerms(b);
     return b;
 }
 

@@ -2,6 +2,7 @@
 #include "DemoMaps.h"
 
 #include "DemoScripts.h"
+#include "DemoSavePoint.h"
 #include "DemoSprites.h"
 #include "DemoTalk.h"
 #include "DemoTiles.h"
@@ -242,6 +243,7 @@ std::unique_ptr<TLcfMap> HouseMap()
     TLcfEventItem& cat = NewEvent(*m, "Cat", 5, 8);
     TLcfEventPageItem& nap = CharacterPage(cat, 1, kVillagerSheet, Villager::Cat, kBelow);
     nap.AnimationType = 1;
+    AddSavePoint(*m);
     return m;
 }
 

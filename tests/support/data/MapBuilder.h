@@ -33,6 +33,7 @@ std::vector<uint8_t> MapBytes(const TLcfMap& map);
 std::string WriteMapTree(const std::string& dir, const TDADIVEZIVT& tree);
 std::string WriteMap(const std::string& dir, int32_t id, const TLcfMap& map);
 
+
 // A playable game folder: LUMINA.ini, the database, a map tree of `maps` maps and their map files.
 void WriteSampleGame(const std::string& dir, const TDatabaseBuilder& database, int maps = 3);
 

@@ -95,6 +95,7 @@ public:
     bool F10Down() override { return F10; }
     void FadeOutScene(double step) override { FadeSteps.push_back(step); }
     void RequestReset() override { ++ResetRequests; }
+    void PrepareSaveScene() override { ++SaveScenesPrepared; }
 
     TGridMap Map{20, 15};
     TRouteCharacter Hero{10001};
@@ -148,6 +149,7 @@ public:
     std::vector<int32_t> BattleGraphicsPrepared;  // actor IDs
     std::vector<double> FadeSteps;  // the scene fades asked for, by step
     int ResetRequests = 0;
+    int SaveScenesPrepared = 0;
 };
 
 }  // namespace lumina::test
