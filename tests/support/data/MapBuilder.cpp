@@ -183,5 +183,4 @@ void WriteSampleGame(const std::string& dir, const TDatabaseBuilder& database, i
     for (int id = 1; id <= maps; ++id) WriteMap(dir, id, *SampleMap(20 + id, 15 + id, 2 + id, 12));
 }
 
-
 }  // namespace lumina
