@@ -218,6 +218,9 @@ private:
     void Teleport(int32_t mapId, int32_t x, int32_t y, int32_t facing);
     virtual bool TeleportsAtOnce() const { return false; }
 
+    // ---- Main menu ----
+    void CmdOpenMenu(const TScriptCommand& c);
+
     uint64_t generation_ = 0;
     TStepPlace place_;
 };

@@ -52,6 +52,7 @@ struct TScripterTable {
         {12320, &S::CmdEraseEvent},
         {12330, &S::CmdCallEvent},
         {12410, &S::CmdComment},
+        {11950, &S::CmdOpenMenu},
     };
 
     static constexpr int32_t kMessageGated[] = {10110, 10120, 10130, 10140, 10150};
