@@ -120,6 +120,7 @@ TDatabaseBuilder MenuDatabase()
     TLcfItemItem& cursed = AddItem(db, kCursedAxe, "Cursed", itWeapon);
     cursed.EquipAttack = 1;
     cursed.Cursed = true;
+    AddItem(db, kCharm, "Charm", itAccessory).HalveSkillCost = true;
 
     TLcfSkillItem& heal = db.Skills().Add(kHeal);
     heal.Name = "Heal";
@@ -145,6 +146,14 @@ TDatabaseBuilder MenuDatabase()
     focus.Scope = scUser;
     focus.AffectsHP = true;
     focus.AnimationId = 1;
+    TLcfSkillItem& exit = db.Skills().Add(kExit);
+    exit.Name = "Exit";
+    exit.SkillType = skEscape;
+    exit.SPCost = 4;
+    TLcfSkillItem& warp = db.Skills().Add(kWarp);
+    warp.Name = "Warp";
+    warp.SkillType = skTeleport;
+    warp.SPCost = 7;
     TLcfAnimationItem& animation = db.Animations().Add(1);
     animation.Timings.Add(1).Sound.FileName = kNoAudioFile;
     animation.Timings.Add(2).Sound.FileName = "Decision";

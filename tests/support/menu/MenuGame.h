@@ -25,6 +25,7 @@ enum : int32_t {
     kHealScroll = 8,  // a skill item: kFocus
     kLever = 9,     // switch item: switch 3
     kCursedAxe = 10,  // weapon that cannot be taken off
+    kCharm = 11,    // accessory that halves skill costs
 };
 
 // Skills.
@@ -33,6 +34,8 @@ enum : int32_t {
     kRally = 2,   // all allies, HP, cost 10 % of MaxSP
     kBane = 3,    // one ally, inflicts state 2, cost 0
     kFocus = 4,   // the user, HP, cost 0
+    kExit = 5,    // escape, cost 4
+    kWarp = 6,    // teleport, cost 7
 };
 
 // The terms the menu shows.
