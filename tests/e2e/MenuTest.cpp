@@ -1,7 +1,10 @@
 // The main menu in the player, headless with scripted keys on a party of three: Escape on the field opens
 // it; equipment, the item list, the status view, a row change, a new order and the battle-wait toggle are
 // used; cancel closes it. The dump after each step shows the mode, the cursors and the results.
+#include "data/LD_Map.h"
+#include "support/data/MapBuilder.h"
 #include "support/golden/Golden.h"
+#include "support/interpreter/ScriptWriter.h"
 #include "support/menu/MenuGame.h"
 #include "support/process/Subprocess.h"
 #include "support/process/TempDir.h"
@@ -25,7 +28,7 @@ constexpr int kStepFrames = 30;
 constexpr int kSettleFrames = 25;
 
 struct TStep {
-    const char* Key;
+    const char* Key;  // empty: no key
     const char* Shot = nullptr;  // a golden picture of the screen after the step
 };
 
@@ -120,6 +123,29 @@ TEST_F(MenuRun, EquipmentItemsStatusRowOrderAndWaitChangeTheGameAndCancelCloses)
     EXPECT_THAT(closed, HasSubstr(R"("name":"Bruno",)"));
     for (const char* name : {"menu_main", "menu_items", "menu_status"})
         EXPECT_TRUE(PngMatchesGolden(name, home.File(std::string(name) + ".png"))) << name;
+}
+
+// An automatic event turns switch 1 on and opens the menu with its command; its second page (switch 1)
+// is empty, so after the menu the field goes on.
+TEST_F(MenuRun, AnEventOpensTheMenuWithItsCommand)
+{
+    TLcfMap map;
+    TLcfEventItem& event = map.MapEvents.Add(1);
+    event.X = 2;
+    event.Y = 2;
+    TLcfEventPageItem& opener = event.Pages.Add(1);
+    opener.Trigger = 3;
+    opener.Script = TScriptWriter().Switch(1, true).Add(11950).Finish();
+    TLcfEventPageItem& idle = event.Pages.Add(2);
+    idle.Condition.ConditionFlags = ecSwitchA;
+    idle.Condition.SwitchAID = 1;
+    WriteMap(game.Path(), 1, map);
+    Play({{""}, {"Escape"}});
+    EXPECT_THAT(states[0], HasSubstr(R"("scene":1,)"));
+    EXPECT_THAT(states[0], HasSubstr(R"("menu":{"mode":0,"active":"command",)"));
+    EXPECT_THAT(states[1], HasSubstr(R"("scene":0,)"));
+    EXPECT_THAT(states[1], HasSubstr(R"("switches":[true])"));
+    EXPECT_THAT(states[1], HasSubstr(R"("menu":null)"));
 }
 
 }  // namespace

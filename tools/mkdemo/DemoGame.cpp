@@ -2,6 +2,7 @@
 #include "DemoGame.h"
 
 #include "DemoMaps.h"
+#include "DemoMenu.h"
 #include "DemoPictures.h"
 #include "DemoSounds.h"
 #include "DemoSprites.h"
@@ -48,6 +49,7 @@ TDatabaseBuilder DemoDatabase()
              {92, "Held"}, {93, "Equipped"}, {95, "G"}, {106, "Items"}, {107, "Skills"}, {108, "Equipment"},
              {110, "Save"}, {112, "End game"}, {114, "New game"}, {115, "Continue"}, {117, "Quit"}, {118, "Status"}})
         b.Vocabulary().SetTerm(id, text);
+    AddMenuRecords(b);
     return b;
 }
 
