@@ -12,6 +12,7 @@
 #include "state/LGD_PartyInfo.h"
 #include "state/LGD_Player.h"
 #include "state/LGD_Teleport.h"
+#include "support/golden/Golden.h"
 #include "support/menu/MenuGame.h"
 #include "support/process/TempDir.h"
 
@@ -527,6 +528,34 @@ TEST_F(MenuRules, TheSecondEndGameChoiceAndCancelReturnToTheMainScreen)
     Command(kCmdEnd);
     EXPECT_THROW(Decide(), EDuvizaDrawReset);
     EXPECT_EQ(GameSystem->Scene, kSceneField);
+}
+
+// ---- Pictures ----
+
+TEST_F(MenuRules, GoldenScreens)
+{
+    auto matches = [this](const char* name) {
+        Menu().Draw();
+        const TDuvizaBoard& board = *DuvizaDraw->Board();
+        return MatchesGolden(name, board.Pixels(), board.Width(), board.Height());
+    };
+    // The party panel: Alma in the back row, Bruno knocked out, Cora at her highest level.
+    Actor(kAlma).Row = 1;
+    KnockOut(kBruno);
+    Party().GainItem(kTonic, 3);
+    Party().GainItem(kAxe, 1);
+    Open();
+    EXPECT_TRUE(matches("menu_panel_rows"));
+    // Medicine for every member: one cursor over the whole party.
+    ChooseItem(kTonic);
+    EXPECT_TRUE(matches("menu_target_all"));
+    Cancel();
+    Cancel();
+    // The axe tried in Alma's weapon slot: attack up, agility down.
+    CommandFor(kCmdEquip, 0);
+    Decide();
+    Press(0);
+    EXPECT_TRUE(matches("menu_equip_preview"));
 }
 
 }  // namespace
