@@ -68,10 +68,11 @@ const char kReconfirm[] = "Riconferma";
 
 const std::string& Term(int id) { return LcfVocabulary ? LcfVocabulary->Term(id) : NoVocabularyTerm(); }
 
-std::string Format(const char* format, int64_t value)
+// One int formatted; every figure the menu shows is a 32-bit value.
+std::string Format(const char* format, int32_t value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, format, static_cast<long long>(value));
+    std::snprintf(text, sizeof text, format, static_cast<int>(value));
     return text;
 }
 
