@@ -8,6 +8,7 @@
 #include "app/LS_Title.h"
 #include "battle/LS_BattleActions.h"
 #include "menus/LS_SaveFile.h"
+#include "menus/LS_Menu.h"
 
 #include "data/LD_Battle.h"
 #include "data/LD_Ground.h"
@@ -316,6 +317,41 @@ void TFormLcfGameMain::FormShow()
     };
     AddDumpPart([this](TJsonWriter& j) {
         if (TLcfSaveFileScene* saveFile = SaveFileScene()) saveFile->WriteDump(j);
+    // The main menu. Its teleports and escapes move the party through the field's own teleport, facing
+    // down, on the black screen the menu leaves; the field then fades in slowly.
+    TLcfgTeleport& teleports = gameState_->Teleports();
+    teleports.Services.LeaveVehicleNow = [worldState] { worldState->Hero().LeaveVehicleNow(); };
+    teleports.Services.MoveHero = [this](int32_t mapId, int32_t x, int32_t y) {
+        if (TLcfFieldScene* field = FieldScene()) {
+            field->ScheduleTeleport(mapId, x, y, 3);
+            field->PerformTeleport();
+        }
+    };
+    teleports.Services.RefreshMapEvents = [worldState] { worldState->Events().RefreshAll(); };
+    auto menu = std::make_unique<TLcfMenuScene>();
+    menu->Hooks.PrepareField = [worldState] {
+        for (TLcfgEventItem& event : worldState->Events()) event.StartPending = false;
+    };
+    menu->Hooks.FadeInField = [this](double step) {
+        if (TLcfScene* field = Scene(kSceneField)) field->FadeIn(step);
+    };
+    // Saving from the menu: the save scene returns to the menu, which then takes its flag back.
+    menu->Hooks.OpenSaveScene = [this] {
+        if (TLcfSaveFileScene* saveFile = SaveFileScene()) {
+            saveFile->SaveMode = true;
+            saveFile->FromMenu = true;
+        }
+    };
+    menu->Hooks.TakeReturnFromSave = [this] {
+        TLcfSaveFileScene* saveFile = SaveFileScene();
+        if (!saveFile || !saveFile->FromMenu) return false;
+        saveFile->FromMenu = false;
+        return true;
+    };
+    SetScene(kSceneMenu, std::move(menu));
+    AddDumpPart([this](TJsonWriter& j) {
+        if (auto* menu = dynamic_cast<TLcfMenuScene*>(Scene(kSceneMenu))) menu->WriteDump(j);
+        if (GameSystem) j.Key("battle_wait").Value(GameSystem->BattleWait);
     });
     AddDumpPart([this](TJsonWriter& j) {
         if (auto* title = dynamic_cast<TLcfTitleScene*>(Scene(kSceneTitle))) title->WriteDump(j);

@@ -279,6 +279,8 @@ private:
     void CmdReturnToTitle(const TScriptCommand& c);
     // ---- Scenes ----
     void CmdOpenSaveScene(const TScriptCommand& c);
+    // ---- Main menu ----
+    void CmdOpenMenu(const TScriptCommand& c);
 
     uint64_t generation_ = 0;
     TStepPlace place_;

@@ -97,6 +97,7 @@ struct TScripterTable {
         {12420, &S::CmdGameOver},
         {12510, &S::CmdReturnToTitle},
         {11910, &S::CmdOpenSaveScene},
+        {11950, &S::CmdOpenMenu},
     };
 
     static constexpr int32_t kMessageGated[] = {10110, 10120, 10130, 10140, 10150};

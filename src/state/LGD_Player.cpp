@@ -915,6 +915,7 @@ void TLcfgPlayer::WriteDump(TJsonWriter& j) const
         j.Key("skills").BeginArray();
         for (uint16_t s : a.Skills) j.Value(int64_t{s});
         j.EndArray();
+        j.Key("row").Value(int64_t{a.Row});
         j.EndObject();
     }
     j.EndArray();

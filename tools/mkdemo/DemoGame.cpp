@@ -2,6 +2,7 @@
 #include "DemoGame.h"
 
 #include "DemoMaps.h"
+#include "DemoMenu.h"
 #include "DemoPictures.h"
 #include "DemoScripts.h"
 #include "DemoSavePoint.h"
@@ -53,6 +54,7 @@ TDatabaseBuilder DemoDatabase()
              {110, "Save"}, {112, "End game"}, {114, "New game"}, {115, "Continue"}, {117, "Quit"}, {118, "Status"}})
         b.Vocabulary().SetTerm(id, text);
     AddSaveTerms(b);
+    AddMenuRecords(b);
     return b;
 }
 
