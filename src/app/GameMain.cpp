@@ -287,10 +287,12 @@ void TFormLcfGameMain::FormShow()
             field->PerformTeleport();
         }
     };
-    auto title = std::make_unique<TLcfTitleScene>();
-    title->Hooks.FadeInField = [this](double step) {
+    // The scenes that hand back to the map fade the field in with their own step.
+    const auto fadeInField = [this](double step) {
         if (TLcfScene* field = Scene(kSceneField)) field->FadeIn(step);
     };
+    auto title = std::make_unique<TLcfTitleScene>();
+    title->Hooks.FadeInField = fadeInField;
     // Continue is enabled by a slot that holds a game, and opens the save/load scene to load.
     title->Hooks.SlotHoldsGame = [](int slot) { return GameState->LoadSlotHeader(slot) && SaveHeader->HoldsGame(); };
     title->Hooks.PrepareLoad = [this] {
@@ -304,9 +306,7 @@ void TFormLcfGameMain::FormShow()
     // The save/load scene; after a load the map events choose their pages and the field fades in.
     auto saveFile = std::make_unique<TLcfSaveFileScene>();
     saveFile->Hooks.RefreshMapEvents = [worldState] { worldState->Events().RefreshAll(); };
-    saveFile->Hooks.FadeInField = [this](double step) {
-        if (TLcfScene* field = Scene(kSceneField)) field->FadeIn(step);
-    };
+    saveFile->Hooks.FadeInField = fadeInField;
     SetScene(kSceneSaveFile, std::move(saveFile));
     // The save command of event scripts opens the scene to save, not from the main menu.
     worldLinks_->OpenSaveScene = [this] {
@@ -317,6 +317,7 @@ void TFormLcfGameMain::FormShow()
     };
     AddDumpPart([this](TJsonWriter& j) {
         if (TLcfSaveFileScene* saveFile = SaveFileScene()) saveFile->WriteDump(j);
+    });
     // The main menu. Its teleports and escapes move the party through the field's own teleport, facing
     // down, on the black screen the menu leaves; the field then fades in slowly.
     TLcfgTeleport& teleports = gameState_->Teleports();
@@ -332,9 +333,7 @@ void TFormLcfGameMain::FormShow()
     menu->Hooks.PrepareField = [worldState] {
         for (TLcfgEventItem& event : worldState->Events()) event.StartPending = false;
     };
-    menu->Hooks.FadeInField = [this](double step) {
-        if (TLcfScene* field = Scene(kSceneField)) field->FadeIn(step);
-    };
+    menu->Hooks.FadeInField = fadeInField;
     // Saving from the menu: the save scene returns to the menu, which then takes its flag back.
     menu->Hooks.OpenSaveScene = [this] {
         if (TLcfSaveFileScene* saveFile = SaveFileScene()) {
