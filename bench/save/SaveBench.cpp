@@ -41,7 +41,7 @@ public:
         db.Database().Actors().ByID(3).FaceName = kFaceSet;
         db.System().InitialParty = {1, 2, 3, 4};
         WriteSaveGame(dir.Path(), TScriptWriter().Finish(), std::move(db));
-        const auto map = PlainMap(40, 30);
+        const auto map = FilledMap(40, 30, 5000, 10000);
         for (int e = 1; e <= kEvents; ++e) {
             TLcfEventItem& event = map->MapEvents.Add(e);
             event.X = e % 40;
