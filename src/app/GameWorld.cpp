@@ -8,6 +8,7 @@
 #include "input/MultiInput.h"
 #include "platform/Process.h"
 #include "state/LGD_Monster.h"
+#include "state/LGD_System.h"
 #include "windows/GameWindows.h"
 
 #include <stdexcept>
@@ -291,5 +292,53 @@ void TGameWorldLinks::ClearInput()
 bool TGameWorldLinks::TestPlay() { return Process().TestPlayMode; }
 
 bool TGameWorldLinks::F10Down() { return DuvizaDraw && DuvizaDraw->Keys().IsDown(SDL_SCANCODE_F10); }
+
+// ---- Interpreter: screen, camera and map ----
+
+bool TGameWorldLinks::ScreenBlack() { return DuvizaDraw && DuvizaDraw->Board()->Brightness == 0; }
+
+void TGameWorldLinks::EraseScreen(int kind)
+{
+    if (field_) field_->EraseScreen(kind < 0 ? GameSystem->GetTransition(tsTeleportErase) : kind);
+}
+
+void TGameWorldLinks::ShowScreen(int kind)
+{
+    if (field_) field_->ShowScreen(kind < 0 ? GameSystem->GetTransition(tsTeleportShow) : kind);
+}
+
+void TGameWorldLinks::HideMessage()
+{
+    if (MessageWindow) MessageWindow->Hide();
+}
+
+void TGameWorldLinks::ScrollCamera(int direction, int tiles, int speed)
+{
+    world_.Hero().ScrollCamera(direction, tiles, speed);
+}
+
+void TGameWorldLinks::OverridePanorama(const TPanoramaSettings& settings)
+{
+    TLcfgMap& map = world_.Map();
+    map.PanoramaHLoopOverride = settings.HLoop;
+    map.PanoramaVLoopOverride = settings.VLoop;
+    map.PanoramaHAutoOverride = settings.HAuto;
+    map.PanoramaHSpeedOverride = settings.HSpeed;
+    map.PanoramaVAutoOverride = settings.VAuto;
+    map.PanoramaVSpeedOverride = settings.VSpeed;
+    map.SetPanoramaOverride(settings.Name);
+}
+
+void TGameWorldLinks::ReplaceTile(int layer, int oldIndex, int newIndex)
+{
+    world_.Map().ReplaceTile(layer, oldIndex, newIndex);
+}
+
+void TGameWorldLinks::EndForcedRoutes()
+{
+    TLcfgMap& map = world_.Map();
+    for (int i = 0; i < map.CharacterCount(); ++i)
+        if (TLcfgCharacter* c = map.CharacterAt(i)) c->EndForcedRoute();
+}
 
 }  // namespace lumina

@@ -326,6 +326,8 @@ void TLcfgEventItem::WriteDump(TJsonWriter& j) const
     j.Key("page").Value(int64_t{ActivePageID()});
     j.Key("pending").Value(StartPending);
     j.Key("running").Value(Executing || Interpreter.IsRunning());
+    j.Key("route_forced").Value(RouteForced);
+    j.Key("route_done").Value(RouteDone);
     j.EndObject();
 }
 

@@ -16,17 +16,6 @@ using TArgs = std::vector<int32_t>;
 
 class ScripterDataTest : public ScripterTest {
 protected:
-    // Runs one line (then the end line) as map event 1.
-    void RunLine(int32_t code, const TArgs& args, std::string_view text = {})
-    {
-        map.Clear();
-        world.Events.clear();
-        TLcfEventScriptList script;
-        script.Add(code, 0, text, args);
-        script.Add(0, 0, {});
-        world.AddEvent(1, script).StartPending = true;
-        map.RunFrame();
-    }
     // Whether the branch with these condition arguments takes its body (checked against its else too).
     bool Holds(const TArgs& condition, std::string_view text = {})
     {

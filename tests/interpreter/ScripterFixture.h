@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace lumina::test {
 
@@ -39,6 +41,17 @@ protected:
         TTestEvent& e = StartEvent(script, byAction);
         map.RunFrame();
         return e;
+    }
+    // Runs one line (then the end line) as map event 1 for one frame.
+    void RunLine(int32_t code, const std::vector<int32_t>& args, std::string_view text = {})
+    {
+        map.Clear();
+        world.Events.clear();
+        TLcfEventScriptList script;
+        script.Add(code, 0, text, args);
+        script.Add(0, 0, {});
+        world.AddEvent(1, script).StartPending = true;
+        map.RunFrame();
     }
     void RunFrames(int n)
     {

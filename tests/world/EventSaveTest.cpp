@@ -144,8 +144,8 @@ TEST_F(EventSaves, TheDumpListsEveryEvent)
     events.WriteDump(j);
     j.EndObject();
     EXPECT_EQ(j.Text(),
-              R"({"events":[{"id":1,"x":4,"y":4,"direction":2,"facing":2,"page":1,"pending":false,"running":false},)"
-              R"({"id":2,"x":8,"y":3,"direction":2,"facing":2,"page":1,"pending":true,"running":true}]})");
+              R"({"events":[{"id":1,"x":4,"y":4,"direction":2,"facing":2,"page":1,"pending":false,"running":false,"route_forced":false,"route_done":false},)"
+              R"({"id":2,"x":8,"y":3,"direction":2,"facing":2,"page":1,"pending":true,"running":true,"route_forced":false,"route_done":false}]})");
 }
 
 // ---- Common events ----
