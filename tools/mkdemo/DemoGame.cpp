@@ -5,6 +5,7 @@
 #include "DemoPictures.h"
 #include "DemoSounds.h"
 #include "DemoSprites.h"
+#include "DemoStorm.h"
 #include "DemoTiles.h"
 #include "PixelArt.h"
 
@@ -77,6 +78,7 @@ void WriteDemoGame(const std::string& folder)
     WritePng(dir, std::string("ChipSet/") + kTileSetName + ".png", DrawTileSheet(art).ToBitmap());
     WritePng(dir, std::string("CharSet/") + kHeroSheet + ".png", DrawHeroSheet(art).ToBitmap());
     WritePng(dir, std::string("CharSet/") + kVillagerSheet + ".png", DrawVillagerSheet(art).ToBitmap());
+    WritePng(dir, std::string("Picture/") + kCloudPicture + ".png", DrawCloud().ToBitmap());
     WritePng(dir, "System/System.png", DrawSystemSheet());
     WritePng(dir, "System2/System2.png", DrawSystem2Sheet());
     WritePng(dir, "Title/Title.png", DrawTitlePicture(art).ToBitmap());

@@ -1,6 +1,8 @@
 // The village with its pond, paths, trees, house and villagers, and the house inside.
 #include "DemoMaps.h"
 
+#include "DemoStorm.h"
+
 #include "DemoSprites.h"
 #include "DemoTiles.h"
 
@@ -215,6 +217,7 @@ std::unique_ptr<TLcfMap> VillageMap()
     VillageHouse(*m);
     VillageTrees(*m);
     VillageEvents(*m);
+    AddStormEvent(*m);
     return m;
 }
 
