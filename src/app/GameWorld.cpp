@@ -93,6 +93,8 @@ void TGameWorldLinks::SetFacing(int facing)
 
 void TGameWorldLinks::Update()
 {
+    // No event updates now: the events a rebuilt list let go of can be freed.
+    world_.Events().ReleaseRetired();
     world_.Screen().Update();
     world_.Pictures().UpdateAll();
 }

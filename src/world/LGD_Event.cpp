@@ -345,6 +345,17 @@ void TLcfgEvent::SetRunnerFactory(TScriptRunnerFactory factory)
     for (TLcfgEventItem& item : *this) item.AttachRunner(factory_);
 }
 
+void TLcfgEvent::Clear()
+{
+    for (std::unique_ptr<TCatalogItem>& item : ItemList()) {
+        auto& event = static_cast<TLcfgEventItem&>(*item);
+        event.Active = false;
+        event.Interpreter.Clear();
+        retired_.push_back(std::move(item));
+    }
+    TCatalogOf::Clear();
+}
+
 TLcfgEventItem& TLcfgEvent::Add(int32_t id)
 {
     TLcfgEventItem& item = TCatalogOf::Add(id);
