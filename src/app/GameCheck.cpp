@@ -1,6 +1,7 @@
 // The check of a game directory: data files loaded one by one, failures collected with their file.
 #include "app/GameCheck.h"
 
+#include "data/ScriptFileCheck.h"
 #include "graphics/DuvizaFont.h"
 #include "platform/FileIndex.h"
 #include "platform/Paths.h"
@@ -60,6 +61,22 @@ void CheckWindowFont(TGameCheck& check)
     }
 }
 
+// Pictures that scripts name join the data's pictures; music, sounds and movies are checked apart.
+void TakeScriptFiles(TGameCheck& check, std::vector<TPictureRef>& files)
+{
+    for (TPictureRef& f : files)
+        (IsSoundOrMovieFolder(f.Folder) ? check.SoundFiles : check.Pictures).push_back(std::move(f));
+}
+
+// Failures of files in the game folder are named relative to it, as the other failures are.
+void AddRelative(TGameCheck& check, std::vector<TCheckFailure> failures)
+{
+    for (TCheckFailure& failure : failures) {
+        if (failure.File.starts_with(check.GameDir)) failure.File.erase(0, check.GameDir.size());
+        check.Failures.push_back(std::move(failure));
+    }
+}
+
 }  // namespace
 
 void TGameCheck::Fail(std::string file, std::string message)
@@ -87,15 +104,19 @@ TGameCheckers DefaultGameCheckers()
     checkers.Game.emplace_back([](TGameCheck& check) {
         if (check.Database) AddDatabasePictures(*check.Database, check.Pictures);
         if (check.MapTree) AddMapTreePictures(*check.MapTree, check.Pictures);
+        std::vector<TPictureRef> files;
+        if (check.Database) AddDatabaseScriptFiles(*check.Database, files);
+        TakeScriptFiles(check, files);
     });
-    checkers.Map.emplace_back(
-        [](TGameCheck& check, int32_t mapId, const TLcfMap& map) { AddMapPictures(map, mapId, check.Pictures); });
+    checkers.Map.emplace_back([](TGameCheck& check, int32_t mapId, const TLcfMap& map) {
+        AddMapPictures(map, mapId, check.Pictures);
+        std::vector<TPictureRef> files;
+        AddMapScriptFiles(map, mapId, files);
+        TakeScriptFiles(check, files);
+    });
     checkers.Final.emplace_back([](TGameCheck& check) {
-        for (TCheckFailure& failure : CheckPictures(check.Pictures)) {
-            // Files of the game folder are named as the other failures are, relative to it.
-            if (failure.File.starts_with(check.GameDir)) failure.File.erase(0, check.GameDir.size());
-            check.Failures.push_back(std::move(failure));
-        }
+        AddRelative(check, CheckPictures(check.Pictures));
+        AddRelative(check, CheckSoundAndMovieFiles(check.SoundFiles));
     });
     checkers.Final.emplace_back(&CheckWindowFont);
     return checkers;

@@ -23,6 +23,7 @@ struct TGameCheck {
     std::unique_ptr<TDADIVEZIVT> MapTree;    // likewise
     std::vector<TCheckFailure> Failures;
     std::vector<TPictureRef> Pictures;  // named by what loaded so far
+    std::vector<TPictureRef> SoundFiles;  // music, sounds and movies named by scripts so far
 
     void Fail(std::string file, std::string message);
     // The entry of `name` in the game directory ignoring letter case, or `name` itself.
@@ -40,8 +41,9 @@ struct TGameCheckers {
 // The database, the map tree and the map file of every map the tree names.
 TGameCheckers DataGameCheckers();
 
-// The data files, then every picture they name, looked up in the running player's game folder and
-// run-time package (the process values), then the font of window text.
+// The data files, then every picture they and their event scripts name, looked up in the running
+// player's game folder and run-time package (the process values), then the music, sounds and movies
+// the scripts name, then the font of window text.
 TGameCheckers DefaultGameCheckers();
 
 // Runs the checkers on `gameDir` (ending in '/'); the failures in the order found.

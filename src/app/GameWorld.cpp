@@ -98,6 +98,8 @@ void TGameWorldLinks::SetFacing(int facing)
 
 void TGameWorldLinks::Update()
 {
+    // No event updates now: the events a rebuilt list let go of can be freed.
+    world_.Events().ReleaseRetired();
     world_.Screen().Update();
     world_.Pictures().UpdateAll();
 }
@@ -329,6 +331,52 @@ void TGameWorldLinks::FadeOutScene(double step)
 void TGameWorldLinks::RequestReset()
 {
     if (DuvizaDraw) DuvizaDraw->RequestReset();
+// ---- Interpreter: screen, camera and map ----
+
+bool TGameWorldLinks::ScreenBlack() { return DuvizaDraw && DuvizaDraw->Board()->Brightness == 0; }
+
+void TGameWorldLinks::EraseScreen(int kind)
+{
+    if (field_) field_->EraseScreen(kind < 0 ? GameSystem->GetTransition(tsTeleportErase) : kind);
+}
+
+void TGameWorldLinks::ShowScreen(int kind)
+{
+    if (field_) field_->ShowScreen(kind < 0 ? GameSystem->GetTransition(tsTeleportShow) : kind);
+}
+
+void TGameWorldLinks::HideMessage()
+{
+    if (MessageWindow) MessageWindow->Hide();
+}
+
+void TGameWorldLinks::ScrollCamera(int direction, int tiles, int speed)
+{
+    world_.Hero().ScrollCamera(direction, tiles, speed);
+}
+
+void TGameWorldLinks::OverridePanorama(const TPanoramaSettings& settings)
+{
+    TLcfgMap& map = world_.Map();
+    map.PanoramaHLoopOverride = settings.HLoop;
+    map.PanoramaVLoopOverride = settings.VLoop;
+    map.PanoramaHAutoOverride = settings.HAuto;
+    map.PanoramaHSpeedOverride = settings.HSpeed;
+    map.PanoramaVAutoOverride = settings.VAuto;
+    map.PanoramaVSpeedOverride = settings.VSpeed;
+    map.SetPanoramaOverride(settings.Name);
+}
+
+void TGameWorldLinks::ReplaceTile(int layer, int oldIndex, int newIndex)
+{
+    world_.Map().ReplaceTile(layer, oldIndex, newIndex);
+}
+
+void TGameWorldLinks::EndForcedRoutes()
+{
+    TLcfgMap& map = world_.Map();
+    for (int i = 0; i < map.CharacterCount(); ++i)
+        if (TLcfgCharacter* c = map.CharacterAt(i)) c->EndForcedRoute();
 }
 
 }  // namespace lumina

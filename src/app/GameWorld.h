@@ -125,6 +125,24 @@ public:
 
     // Sets the save scene's inputs for the save command; wired by the owner of the scenes.
     std::function<void()> OpenSaveScene;
+    TLcfgScreen& ScreenEffects() override { return world_.Screen(); }
+    TLcfgPicture& PictureList() override { return world_.Pictures(); }
+    bool ScreenBlack() override;
+    void EraseScreen(int kind) override;
+    void ShowScreen(int kind) override;
+    void HideMessage() override;
+    void HeroVehicleAction() override { world_.Hero().VehicleAction(); }
+    void SetCameraFollows(bool follows) override { world_.Hero().CameraFollows = follows; }
+    void ScrollCamera(int direction, int tiles, int speed) override;
+    void ReturnCamera(int speed) override { world_.Hero().ReturnCamera(speed); }
+    int ScrollFramesLeft() override { return world_.Hero().ScrollFramesLeft(); }
+    int TerrainAt(int x, int y) override { return world_.Map().TerrainAt(x, y); }
+    int EventAt(int x, int y) override { return world_.Map().EventAt(x, y); }
+    void ChangeChipSet(int32_t id) override { world_.Map().ChangeChipSet(id); }
+    void OverridePanorama(const TPanoramaSettings& settings) override;
+    void SetEncounterSteps(int32_t steps) override { world_.Map().SetEncounterSteps(steps); }
+    void ReplaceTile(int layer, int oldIndex, int newIndex) override;
+    void EndForcedRoutes() override;
 
 private:
     TLcfgEventItem* FindEvent(int32_t eventId) const;

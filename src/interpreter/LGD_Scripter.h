@@ -218,6 +218,39 @@ private:
     void CmdTeleportToVariables(const TScriptCommand& c);
     void Teleport(int32_t mapId, int32_t x, int32_t y, int32_t facing);
     virtual bool TeleportsAtOnce() const { return false; }
+    void CmdMemorizePlace(const TScriptCommand& c);
+    void CmdVehicleAction(const TScriptCommand& c);
+    void CmdVehiclePlace(const TScriptCommand& c);
+    void CmdEventPlace(const TScriptCommand& c);
+    void CmdSwapEvents(const TScriptCommand& c);
+    void CmdTerrainAt(const TScriptCommand& c);
+    void CmdEventAt(const TScriptCommand& c);
+    void CmdScrollMap(const TScriptCommand& c);
+    void CmdHideHero(const TScriptCommand& c);
+    void CmdMoveRoute(const TScriptCommand& c);
+    void CmdAwaitRoutes(const TScriptCommand& c);
+    void CmdEndRoutes(const TScriptCommand& c);
+    void CmdChangeChipSet(const TScriptCommand& c);
+    void CmdChangePanorama(const TScriptCommand& c);
+    void CmdEncounterSteps(const TScriptCommand& c);
+    void CmdReplaceTile(const TScriptCommand& c);
+    // The facing option 1-4 (up, right, down, left) turns the character; other values leave it.
+    static void FaceOption(TLcfgCharacter& character, int32_t facing);
+
+    // ---- Screen, pictures and character flashes ----
+    void CmdEraseScreen(const TScriptCommand& c);
+    void CmdShowScreen(const TScriptCommand& c);
+    void CmdTintScreen(const TScriptCommand& c);
+    void CmdFlashScreen(const TScriptCommand& c);
+    void CmdShakeScreen(const TScriptCommand& c);
+    void CmdWeather(const TScriptCommand& c);
+    void CmdShowPicture(const TScriptCommand& c);
+    void CmdMovePicture(const TScriptCommand& c);
+    void CmdErasePicture(const TScriptCommand& c);
+    void CmdMapAnimation(const TScriptCommand& c);
+    void CmdFlashCharacter(const TScriptCommand& c);
+    // WaitFrames := max(1, frames), at most what the field holds.
+    void WaitAtLeastOneFrame(int64_t frames);
 
     // ---- Messages, timers, gold, items, party, inn ----
     void CmdMessage(const TScriptCommand& c);

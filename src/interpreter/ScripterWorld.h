@@ -14,6 +14,9 @@ class TLcfgCharacter;
 class TLcfgPlayerItem;
 class TLcfgUnitItem;
 class TLcfMessageWindow;
+class TLcfgScreen;
+class TLcfgPicture;
+struct TPanoramaSettings;
 
 // A script that waits to be run by the map interpreter, and where it comes from.
 struct TPendingScript {
@@ -134,6 +137,36 @@ public:
     // Sets the save/load scene's inputs for the save command: saving, not opened from the main menu.
     // The caller switches to the scene.
     virtual void PrepareSaveScene() = 0;
+    // ---- Screen, camera and map ----
+    // The screen effects and the fifty pictures of the game state.
+    virtual TLcfgScreen& ScreenEffects() = 0;
+    virtual TLcfgPicture& PictureList() = 0;
+    // The field scene's screen: whether it is black (brightness 0); erased or shown with a transition
+    // kind, a kind below 0 taking the teleport's erase or show transition.
+    virtual bool ScreenBlack() = 0;
+    virtual void EraseScreen(int kind) = 0;
+    virtual void ShowScreen(int kind) = 0;
+    // The message window hidden at once.
+    virtual void HideMessage() = 0;
+    // The hero boards or leaves a vehicle.
+    virtual void HeroVehicleAction() = 0;
+    // The hero's camera: following it, scrolled by tiles in a direction (0 up … 3 left), returned, and the
+    // frames the scroll still takes.
+    virtual void SetCameraFollows(bool follows) = 0;
+    virtual void ScrollCamera(int direction, int tiles, int speed) = 0;
+    virtual void ReturnCamera(int speed) = 0;
+    virtual int ScrollFramesLeft() = 0;
+    // The terrain of the lower tile at (x, y), 0 off the map; the last event standing there, 0 for none.
+    virtual int TerrainAt(int x, int y) = 0;
+    virtual int EventAt(int x, int y) = 0;
+    virtual void ChangeChipSet(int32_t id) = 0;
+    // The panorama overrides (loops, auto-scrolls, speeds), then the name.
+    virtual void OverridePanorama(const TPanoramaSettings& settings) = 0;
+    virtual void SetEncounterSteps(int32_t steps) = 0;
+    // Layer 0 lower, 1 upper.
+    virtual void ReplaceTile(int layer, int oldIndex, int newIndex) = 0;
+    // Every character of the map ends its forced route.
+    virtual void EndForcedRoutes() = 0;
 };
 
 }  // namespace lumina

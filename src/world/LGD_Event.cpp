@@ -326,6 +326,8 @@ void TLcfgEventItem::WriteDump(TJsonWriter& j) const
     j.Key("page").Value(int64_t{ActivePageID()});
     j.Key("pending").Value(StartPending);
     j.Key("running").Value(Executing || Interpreter.IsRunning());
+    j.Key("route_forced").Value(RouteForced);
+    j.Key("route_done").Value(RouteDone);
     // The own interpreter of a parallel page, or one still holding a script after its page changed.
     if (const TScriptRunner* runner = Interpreter.Runner(); runner && (Trigger() == etParallel || runner->IsRunning())) {
         j.Key("interpreter").BeginObject();
@@ -348,6 +350,17 @@ void TLcfgEvent::SetRunnerFactory(TScriptRunnerFactory factory)
 {
     factory_ = std::move(factory);
     for (TLcfgEventItem& item : *this) item.AttachRunner(factory_);
+}
+
+void TLcfgEvent::Clear()
+{
+    for (std::unique_ptr<TCatalogItem>& item : ItemList()) {
+        auto& event = static_cast<TLcfgEventItem&>(*item);
+        event.Active = false;
+        event.Interpreter.Clear();
+        retired_.push_back(std::move(item));
+    }
+    TCatalogOf::Clear();
 }
 
 TLcfgEventItem& TLcfgEvent::Add(int32_t id)

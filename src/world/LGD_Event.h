@@ -98,6 +98,12 @@ public:
     // equals the map file's MapSaveCount. Unset: never taken.
     std::function<int32_t()> SavedMapCount;
 
+    // The events leave the list but stay alive, inactive and with their scripts ended, until
+    // ReleaseRetired: a parallel event's own script may rebuild the list (its command moved the hero to
+    // another map) while that event is still updating.
+    void Clear() override;
+    // Frees the events the list let go of; called where no event is updating.
+    void ReleaseRetired() { retired_.clear(); }
     // Find-or-create, wired to the world and the interpreter factory.
     TLcfgEventItem& Add(int32_t id);
     void RefreshAll();
@@ -113,6 +119,7 @@ private:
 
     TMapWorld* world_ = nullptr;
     TScriptRunnerFactory factory_;
+    std::vector<std::unique_ptr<TCatalogItem>> retired_;
 };
 
 // The event list as the map state sees it.

@@ -98,6 +98,11 @@ void TLcfgWorldState::WriteDump(TJsonWriter& j) const
     j.Key("camera_y").Value(map_.CameraY());
     const int32_t chipSet = map_.ChipSetOverride != 0 ? map_.ChipSetOverride : CurrentMap ? CurrentMap->ChipSetID : 0;
     j.Key("chipset").Value(chipSet);
+    // The map's own steps unless a script set them; 0 for a map the tree does not list.
+    const TDADIVEZIVTItem* entry = MapTree ? MapTree->Find(hero_.MapID) : nullptr;
+    j.Key("encounter_steps").Value(map_.EncounterStepsOverride != -1 ? map_.EncounterStepsOverride
+                                   : entry                          ? entry->EncounterSteps
+                                                                    : 0);
     hero_.WriteDump(j);
     j.Key("vehicles").BeginArray();
     for (const TLcfgShip* v : vehicles_) {

@@ -335,7 +335,7 @@ TEST_F(MainLoop, TimersRefreshTheMapEventsAndTheDumpListsThem)
     PartyInfo->Timer1Frames = 60;
     ASSERT_TRUE(PartyInfo->RefreshMapEvents);
     PartyInfo->RefreshMapEvents();
-    EXPECT_THAT(form->StateJson(), testing::HasSubstr(R"("page":1,"pending":false,"running":false}])"));
+    EXPECT_THAT(form->StateJson(), testing::HasSubstr(R"("page":1,"pending":false,"running":false,"route_forced":false,"route_done":false}])"));
 }
 
 TEST_F(MainLoop, TheBattleRulesAnswerTheBattlersServicesWhileTheFormLives)

@@ -1,5 +1,8 @@
 // The player's --check command and its start on games whose map tree is valid, broken or missing.
 #include "app/GameCheck.h"
+#include "data/LD_CmnEvent.h"
+#include "data/LD_Event.h"
+#include "data/LD_Map.h"
 #include "platform/AtomicFile.h"
 #include "support/data/MapBuilder.h"
 #include "support/pictures/PictureBuilder.h"
@@ -50,6 +53,46 @@ TEST(Check, ABrokenGameNamesTheFileAndTheMessage)
     // Its pictures were never written: each is reported once, with what names it.
     EXPECT_THAT(run.Out, testing::HasSubstr("ChipSet\\World1: not found"));
     EXPECT_THAT(run.Out, testing::HasSubstr("(named by tile set 1)"));
+}
+
+// Files that scripts name are looked up as the commands would: missing ones are reported with the event
+// or common event and the line index; a present sound and "(OFF)" are not.
+TEST(Check, FilesNamedByScriptsAreLookedUpWithTheLineNamingThem)
+{
+    TTempDir home, game;
+    TDatabaseBuilder database = SampleDatabase();
+    TLcfEventScriptList common;
+    common.Add(11720, 0, "Far", std::vector<int32_t>{0, 0, 0, 0, 0, 0});
+    common.Add(0, 0, {});
+    database.Database().CommonEvents().Add(90).Script = common;
+    WriteSampleGame(game.Path(), database, 1);
+    // Every named picture but the panorama of the common event.
+    std::vector<TPictureRef> pictures = NamedPictures(game.Path());
+    std::erase_if(pictures, [](const TPictureRef& p) { return p.Name == "Far"; });
+    test::WritePictures(game.Path(), pictures);
+    TLcfMap map;
+    map.LoadFromFile(game.File("Map0001.lmu"));
+    TLcfEventItem& event = map.MapEvents.Add(77);
+    TLcfEventScriptList& script = event.Pages.Add(1).Script;
+    script.Clear();
+    script.Add(11110, 0, "Ghost", std::vector<int32_t>(14, 0));
+    script.Add(11510, 0, "Tune", std::vector<int32_t>{0, 100, 100, 50});
+    script.Add(11550, 0, "Ding", std::vector<int32_t>{100, 100, 50});
+    script.Add(11510, 0, "(OFF)", std::vector<int32_t>{0, 100, 100, 50});
+    script.Add(0, 0, {});
+    WriteMap(game.Path(), 1, map);
+    test::WriteBytes(game.File("Sound/Ding.wav"), std::vector<uint8_t>{'R', 'I', 'F', 'F'});
+    const auto run = RunPlayer(home, {"--check", game.Path()});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_THAT(run.Out, testing::HasSubstr("Picture\\Ghost: not found as .bmp, .png or .xyz in the game or the run-time "
+                                            "package (named by map 1 event 77 page 1, line index 0)"));
+    EXPECT_THAT(run.Out, testing::HasSubstr("Music\\Tune: not found as .mid, .wav or .mp3 in the game or the run-time "
+                                            "package (named by map 1 event 77 page 1, line index 1)"));
+    EXPECT_THAT(run.Out, testing::HasSubstr("Panorama\\Far: not found as .bmp, .png or .xyz in the game or the run-time "
+                                            "package (named by common event 90, line index 0)"));
+    EXPECT_THAT(run.Out, testing::Not(testing::HasSubstr("Ding")));
+    EXPECT_THAT(run.Out, testing::Not(testing::HasSubstr("(OFF)")));
+    EXPECT_THAT(run.Out, testing::HasSubstr("3 files of"));
 }
 
 TEST(Check, AMissingGameDirectoryIsAUsageError)

@@ -27,7 +27,7 @@ TEST(MapDump, TheVehiclesStandAtTheirStartPositions)
                                 PrivateHome(home.Path()));
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     const std::string dump = ReadText(home.File("state.json"));
-    EXPECT_THAT(dump, testing::HasSubstr(R"("map":{"id":0,"camera_x":0,"camera_y":0,"chipset":1,"hero":{"x":0,"y":0,)"));
+    EXPECT_THAT(dump, testing::HasSubstr(R"("map":{"id":0,"camera_x":0,"camera_y":0,"chipset":1,"encounter_steps":25,"hero":{"x":0,"y":0,)"));
     EXPECT_THAT(dump, testing::HasSubstr(R"("vehicle":0,"in_vehicle":false,"flying":false,"speed":4,"pan_x":2304,"pan_y":1792,"encounter_pending":false})"));
     EXPECT_THAT(dump, testing::HasSubstr(R"("vehicles":[{"kind":1,"map_id":1,"x":5,"y":6,"direction":3,"facing":3},)"
                                          R"({"kind":2,"map_id":2,"x":7,"y":8,"direction":3,"facing":3},)"

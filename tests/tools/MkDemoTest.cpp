@@ -58,7 +58,7 @@ TEST(MkDemo, WritesTheSameBytesEveryTime)
     for (const auto& [name, bytes] : first) names.push_back(name);
     EXPECT_THAT(names, testing::ElementsAre("CharSet/Hero.png", "CharSet/Villagers.png", "ChipSet/Village.png",
                                             "FaceSet/Elder.png", "GameOver/GameOver.png", "LUMINA.ini", "LUMINA.ldb", "LUMINA.lmt",
-                                            "Map0001.lmu", "Map0002.lmu", "Music/Title.mid", "Sound/Buzzer.wav",
+                                            "Map0001.lmu", "Map0002.lmu", "Music/Title.mid", "Picture/Cloud.png", "Sound/Buzzer.wav",
                                             "Sound/Cancel.wav", "Sound/Cursor.wav", "Sound/Decision.wav",
                                             "System/System.png", "System2/System2.png", "Title/Title.png"));
     EXPECT_TRUE(first == second) << "two runs wrote different files";
@@ -163,6 +163,18 @@ TEST_F(DemoWalk, TheSignSwitchesTheLampAndTheTownClockCountsSeconds)
     // first reading and put out at the second.
     EXPECT_THAT(state, testing::HasSubstr("\"switches\":[false],\"variables\":[2,1,1],"));
     EXPECT_THAT(state, testing::HasSubstr("\"interpreter\":{\"running\":true,\"line\":1}"));
+// Thirteen steps west along the path reach the storm: rain at 2, the grey tint under way, the cloud
+// drifting in, then lightning with the ground shaking.
+TEST_F(DemoWalk, TheWestEndOfThePathBringsTheStorm)
+{
+    std::vector<std::pair<int, const char*>> taps;
+    for (int i = 0; i < 13; ++i) taps.emplace_back(20 * i, "Left");
+    const std::string state = Walk(taps, 13 * 20 + 100);
+    EXPECT_THAT(state, testing::HasSubstr("\"hero\":{\"x\":1,\"y\":10,"));
+    EXPECT_THAT(state, testing::HasSubstr("\"weather\":1,\"weather_strength\":2,"));
+    EXPECT_THAT(state, testing::HasSubstr("\"target\":[70,70,80,40]"));
+    EXPECT_THAT(state, testing::HasSubstr("{\"id\":1,\"name\":\"Cloud\","));
+    EXPECT_TRUE(test::PngMatchesGolden("demo_storm", home.File("walk.png")));
 }
 
 // scripts/play on this build folder: it builds nothing new, writes the demo into the folder and starts

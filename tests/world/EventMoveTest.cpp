@@ -305,5 +305,29 @@ TEST_F(EventMoves, AParallelPageRunsInItsOwnInterpreter)
     EXPECT_EQ(runner.Frames, 3);  // an action-key page runs nothing by itself
 }
 
+// A parallel event's script that rebuilds the event list (the hero moved to another map) returns into
+// an event and an interpreter that still live: both are let go of only when no event updates.
+TEST_F(EventMoves, AParallelScriptThatRebuildsTheEventsOutlivesItsCommand)
+{
+    TLcfEventItem& e = MapEvent(1, 4, 4);
+    Page(e, 1).Trigger = etParallel;
+    MapEvent(2, 6, 6);
+    Enter();
+    events.SetRunnerFactory(Factory());
+    TTestRunner& runner = *runners[0];
+    bool gone = false;
+    runner.Gone = &gone;
+    TLcfgEventItem* old = &Event(1);
+    runner.OnFrame = [&] { Enter(); };
+    RunFrame();
+    EXPECT_FALSE(gone);
+    EXPECT_FALSE(runner.IsRunning());  // its script ended with the rebuild
+    EXPECT_FALSE(old->Active);
+    EXPECT_NE(&Event(1), old);
+    EXPECT_EQ(events.Count(), 2);
+    events.ReleaseRetired();
+    EXPECT_TRUE(gone);
+}
+
 }  // namespace
 }  // namespace lumina

@@ -146,8 +146,8 @@ TEST_F(EventSaves, TheDumpListsEveryEvent)
     events.WriteDump(j);
     j.EndObject();
     EXPECT_EQ(j.Text(),
-              R"({"events":[{"id":1,"x":4,"y":4,"direction":2,"facing":2,"page":1,"pending":false,"running":false},)"
-              R"({"id":2,"x":8,"y":3,"direction":2,"facing":2,"page":1,"pending":true,"running":true}]})");
+              R"({"events":[{"id":1,"x":4,"y":4,"direction":2,"facing":2,"page":1,"pending":false,"running":false,"route_forced":false,"route_done":false},)"
+              R"({"id":2,"x":8,"y":3,"direction":2,"facing":2,"page":1,"pending":true,"running":true,"route_forced":false,"route_done":false}]})");
 
     // With interpreters, the parallel event shows its own; the other shows one only while it holds a script.
     events.SetRunnerFactory([]() -> std::unique_ptr<TScriptRunner> { return std::make_unique<TTestRunner>(); });
@@ -160,14 +160,14 @@ TEST_F(EventSaves, TheDumpListsEveryEvent)
         d.EndObject();
         return d.Text();
     };
-    EXPECT_THAT(dump(), testing::HasSubstr(R"("running":false},{"id":2,)"));
-    EXPECT_THAT(dump(), testing::HasSubstr(R"("running":true,"interpreter":{"running":false,"line":0}}]})"));
+    EXPECT_THAT(dump(), testing::HasSubstr(R"("running":false,"route_forced":false,"route_done":false},{"id":2,)"));
+    EXPECT_THAT(dump(), testing::HasSubstr(R"("running":true,"route_forced":false,"route_done":false,"interpreter":{"running":false,"line":0}}]})"));
     runner(2)->running = true;
     runner(2)->LineAt = 7;
     runner(1)->running = true;
     runner(1)->LineAt = 2;
-    EXPECT_THAT(dump(), testing::HasSubstr(R"("running":true,"interpreter":{"running":true,"line":2}},{"id":2,)"));
-    EXPECT_THAT(dump(), testing::HasSubstr(R"("running":true,"interpreter":{"running":true,"line":7}}]})"));
+    EXPECT_THAT(dump(), testing::HasSubstr(R"("running":true,"route_forced":false,"route_done":false,"interpreter":{"running":true,"line":2}},{"id":2,)"));
+    EXPECT_THAT(dump(), testing::HasSubstr(R"("running":true,"route_forced":false,"route_done":false,"interpreter":{"running":true,"line":7}}]})"));
 }
 
 // ---- Common events ----

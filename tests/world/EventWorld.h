@@ -36,6 +36,10 @@ public:
         int32_t Value = 0;
     };
 
+    ~TTestRunner() override
+    {
+        if (Gone) *Gone = true;
+    }
     TCatalogObject& Record() override { return record; }
     void Clear() override
     {
@@ -66,6 +70,7 @@ public:
     int32_t LineAt = 0;
     int32_t Owner = -1;
     std::function<void()> OnFrame;
+    bool* Gone = nullptr;  // set when the runner is destroyed
 };
 
 // Script codes of the fixtures: any command, and the end line.

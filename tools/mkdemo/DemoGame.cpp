@@ -9,6 +9,7 @@
 #include "DemoSounds.h"
 #include "DemoSprites.h"
 #include "DemoTalk.h"
+#include "DemoStorm.h"
 #include "DemoTiles.h"
 #include "PixelArt.h"
 
@@ -85,6 +86,7 @@ void WriteDemoGame(const std::string& folder)
     WritePng(dir, std::string("CharSet/") + kHeroSheet + ".png", DrawHeroSheet(art).ToBitmap());
     WritePng(dir, std::string("CharSet/") + kVillagerSheet + ".png", DrawVillagerSheet(art).ToBitmap());
     WritePng(dir, std::string("FaceSet/") + kElderFace + ".png", DrawFaceSheet(art).ToBitmap());
+    WritePng(dir, std::string("Picture/") + kCloudPicture + ".png", DrawCloud().ToBitmap());
     WritePng(dir, "System/System.png", DrawSystemSheet());
     WritePng(dir, "System2/System2.png", DrawSystem2Sheet());
     WritePng(dir, "Title/Title.png", DrawTitlePicture(art).ToBitmap());

@@ -3,6 +3,8 @@
 
 #include "DemoScripts.h"
 #include "DemoSavePoint.h"
+#include "DemoStorm.h"
+
 #include "DemoSprites.h"
 #include "DemoTalk.h"
 #include "DemoTiles.h"
@@ -213,6 +215,7 @@ std::unique_ptr<TLcfMap> VillageMap()
     VillageEvents(*m);
     AddElderTalk(*m);
     AddVillageScripts(*m);
+    AddStormEvent(*m);
     return m;
 }
 

@@ -4,6 +4,7 @@
 #include "interpreter/LGD_Scripter.h"
 #include "state/LGD_System.h"
 #include "windows/GameWindows.h"
+#include "world/LGD_Map.h"
 
 #include <stdexcept>
 
@@ -14,6 +15,11 @@ TTestScripterWorld::TTestScripterWorld()
     Map.Add(Hero);
     for (TRouteCharacter& v : Vehicles) Map.Add(v);
     Hero.MapID = 1;
+    Screen.FindCharacter = [this](int code) -> TLcfgCharacter* {
+        if (code >= 10001 && code <= 10004) return &CharacterByCode(code);
+        auto it = Events.find(code);
+        return it == Events.end() ? nullptr : it->second.Character.get();
+    };
 }
 
 TTestEvent& TTestScripterWorld::AddEvent(int32_t id, const TLcfEventScriptList& script)
@@ -154,6 +160,43 @@ void TTestScripterWorld::SettleInn()
     Inn = false;
     ++InnsSettled;
     if (Window && SettleInnStay(*Window)) ++InnRests;
+}
+
+void TTestScripterWorld::ScrollCamera(int direction, int tiles, int speed)
+{
+    Calls.push_back("scroll " + std::to_string(direction) + " " + std::to_string(tiles) + " " + std::to_string(speed));
+}
+
+int TTestScripterWorld::TerrainAt(int x, int y)
+{
+    auto it = Terrains.find({x, y});
+    return it == Terrains.end() ? 0 : it->second;
+}
+
+int TTestScripterWorld::EventAt(int x, int y)
+{
+    auto it = EventIDs.find({x, y});
+    return it == EventIDs.end() ? 0 : it->second;
+}
+
+void TTestScripterWorld::OverridePanorama(const TPanoramaSettings& s)
+{
+    Calls.push_back("panorama " + s.Name + " " + std::to_string(s.HLoop) + std::to_string(s.VLoop) +
+                    std::to_string(s.HAuto) + " " + std::to_string(s.HSpeed) + " " + std::to_string(s.VAuto) + " " +
+                    std::to_string(s.VSpeed));
+}
+
+void TTestScripterWorld::ReplaceTile(int layer, int oldIndex, int newIndex)
+{
+    Calls.push_back("replace " + std::to_string(layer) + " " + std::to_string(oldIndex) + " " +
+                    std::to_string(newIndex));
+}
+
+void TTestScripterWorld::EndForcedRoutes()
+{
+    Hero.EndForcedRoute();
+    for (TRouteCharacter& v : Vehicles) v.EndForcedRoute();
+    for (auto& [id, e] : Events) e.Character->EndForcedRoute();
 }
 
 }  // namespace lumina::test

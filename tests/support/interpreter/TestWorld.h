@@ -7,6 +7,8 @@
 #include "interpreter/ScripterWorld.h"
 #include "state/LGD_Player.h"
 #include "support/world/GridMap.h"
+#include "world/LGD_Picture.h"
+#include "world/LGD_Screen.h"
 
 #include <functional>
 #include <map>
@@ -96,6 +98,25 @@ public:
     void FadeOutScene(double step) override { FadeSteps.push_back(step); }
     void RequestReset() override { ++ResetRequests; }
     void PrepareSaveScene() override { ++SaveScenesPrepared; }
+    TLcfgScreen& ScreenEffects() override { return Screen; }
+    TLcfgPicture& PictureList() override { return Pictures; }
+    bool ScreenBlack() override { return Black; }
+    void EraseScreen(int kind) override { Calls.push_back("erase " + std::to_string(kind)); }
+    void ShowScreen(int kind) override { Calls.push_back("show " + std::to_string(kind)); }
+    void HideMessage() override { Calls.push_back("hide message"); }
+    void HeroVehicleAction() override { Calls.push_back("vehicle action"); }
+    void SetCameraFollows(bool follows) override { Calls.push_back(follows ? "follow" : "stay"); }
+    void ScrollCamera(int direction, int tiles, int speed) override;
+    void ReturnCamera(int speed) override { Calls.push_back("return " + std::to_string(speed)); }
+    int ScrollFramesLeft() override { return FramesLeft; }
+    int TerrainAt(int x, int y) override;
+    int EventAt(int x, int y) override;
+    void ChangeChipSet(int32_t id) override { Calls.push_back("tile set " + std::to_string(id)); }
+    void OverridePanorama(const TPanoramaSettings& settings) override;
+    void SetEncounterSteps(int32_t steps) override { Calls.push_back("encounter " + std::to_string(steps)); }
+    void ReplaceTile(int layer, int oldIndex, int newIndex) override;
+    // The hero, the vehicles and every event end their forced routes.
+    void EndForcedRoutes() override;
 
     TGridMap Map{20, 15};
     TRouteCharacter Hero{10001};
@@ -150,6 +171,16 @@ public:
     std::vector<double> FadeSteps;  // the scene fades asked for, by step
     int ResetRequests = 0;
     int SaveScenesPrepared = 0;
+
+    TLcfgScreen Screen;
+    TLcfgPicture Pictures;
+    bool Black = false;
+    int FramesLeft = 0;
+    // Terrain and event IDs by place (x, y); 0 elsewhere.
+    std::map<std::pair<int, int>, int> Terrains;
+    std::map<std::pair<int, int>, int> EventIDs;
+    // The screen, camera and map operations asked for, in order, as short texts.
+    std::vector<std::string> Calls;
 };
 
 }  // namespace lumina::test
