@@ -331,6 +331,8 @@ void TGameWorldLinks::FadeOutScene(double step)
 void TGameWorldLinks::RequestReset()
 {
     if (DuvizaDraw) DuvizaDraw->RequestReset();
+}
+
 // ---- Interpreter: screen, camera and map ----
 
 bool TGameWorldLinks::ScreenBlack() { return DuvizaDraw && DuvizaDraw->Board()->Brightness == 0; }

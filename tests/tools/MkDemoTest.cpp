@@ -163,6 +163,8 @@ TEST_F(DemoWalk, TheSignSwitchesTheLampAndTheTownClockCountsSeconds)
     // first reading and put out at the second.
     EXPECT_THAT(state, testing::HasSubstr("\"switches\":[false],\"variables\":[2,1,1],"));
     EXPECT_THAT(state, testing::HasSubstr("\"interpreter\":{\"running\":true,\"line\":1}"));
+}
+
 // Thirteen steps west along the path reach the storm: rain at 2, the grey tint under way, the cloud
 // drifting in, then lightning with the ground shaking.
 TEST_F(DemoWalk, TheWestEndOfThePathBringsTheStorm)
