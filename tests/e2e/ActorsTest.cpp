@@ -79,12 +79,7 @@ void WriteActorGame(const std::string& dir, const TScriptWriter& script)
     tiles.LowerFlags.fill(15);
     WriteTitleGame(dir, database);
 
-    TDADIVEZIVT tree;
-    tree.Add(0).Name = "Game";
-    tree.Add(1).EntryKind = mkMap;
-    tree.DisplayOrder = {0, 1};
-    tree.StartPositions.Positions[0] = {1, 5, 5};
-    WriteMapTree(dir, tree);
+    WriteMapTree(dir, *OneMapTree(5, 5));
 
     const auto filled = FilledMap(20, 15, 5000, 10000);
     TLcfMap& map = *filled;
