@@ -2,6 +2,7 @@
 // two choices, played headless with scripted keys: the dump shows the conversation and each answer's
 // result, and a reference picture shows the choices on the map.
 #include "data/LD_ChipSet.h"
+#include "data/LD_Item.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_Player.h"
@@ -71,6 +72,7 @@ void WriteMessageGame(const std::string& dir, const TLcfEventScriptList& script 
 {
     TDatabaseBuilder database = TitleDatabase();
     database.Database().Actors().Add(1).Name = "Mira";
+    database.Database().Items().Add(1).Name = "Herb";
     database.System().InitialParty = {1};
     TLcfChipSetItem& tiles = database.Database().ChipSets().Add(1);
     tiles.LowerFlags.fill(15);
@@ -173,6 +175,26 @@ TEST_F(MessageEvents, TheVillagerAsksWithHerFaceAndTheAnswerChangesTheGame)
             EXPECT_THAT(after, HasSubstr(R"("variables":[])"));
         }
     }
+}
+
+// On "Yes" the villager gives a herb, 100 gold and a level with its line shown: after the choice closes,
+// the level-up line comes from the message pool into the window.
+TEST_F(MessageEvents, AThankfulVillagerGivesAnItemGoldAndALevel)
+{
+    TScriptWriter s;
+    s.Add(10110, {}, "Will you help me?").Add(10140, {0}, "");
+    s.Begin(20140, {0}, "Yes")
+        .Add(10320, {0, 0, 1, 0, 1})
+        .Add(10310, {0, 0, 100})
+        .Add(10420, {1, 1, 0, 0, 1, 1})
+        .Next(20140, {1}, "No")
+        .End(20141);
+    WriteMessageGame(game.Path(), s.Finish());
+    const std::vector<std::string> states = Play({{2, "Return"}, {kAsking, "Return"}}, {kAsking + 60});
+    EXPECT_THAT(states[0], HasSubstr(R"("gold":100,"items":{"1":1})"));
+    EXPECT_THAT(states[0], HasSubstr(R"("name":"Mira","title":"","class":0,"level":2,)"));
+    EXPECT_THAT(states[0], HasSubstr(R"("message":{"visible":true,)"));
+    EXPECT_THAT(states[0], HasSubstr(R"("lines":["Mira)"));
 }
 
 TEST_F(MessageEvents, TheConversationOnTheMapMatchesItsReferencePicture)

@@ -1,6 +1,7 @@
 // The demo elder's conversation: his face picture, the question with its two answers, and the second
 // page that the yes answer's switch turns to.
 #include "DemoMaps.h"
+#include "DemoMenu.h"
 #include "DemoTalk.h"
 #include "PixelArt.h"
 
@@ -35,7 +36,7 @@ TEST(DemoTalk, TheElderAsksWithHisFaceAndTheYesAnswerTurnsHimToHisSecondPage)
     EXPECT_EQ(ask.Line(2).Code(), 20110);
     EXPECT_EQ(ask.Line(3).Code(), 10140);
     // Inside the first answer's case, and only there, the switch is turned on.
-    int inYes = -1, turnsOn = 0;
+    int inYes = -1, turnsOn = 0, givesPotion = 0;
     for (int i = 4; i < ask.Count(); ++i) {
         const TLcfEventScriptLine line = ask.Line(i);
         if (line.Code() == 20140) inYes = line.Arg(0) == 0 ? 1 : 0;
@@ -43,8 +44,13 @@ TEST(DemoTalk, TheElderAsksWithHisFaceAndTheYesAnswerTurnsHimToHisSecondPage)
             EXPECT_EQ(inYes, 1);
             ++turnsOn;
         }
+        if (line.Code() == 10320 && line.Arg(0) == 0 && line.Arg(2) == demo::kDemoPotion) {
+            EXPECT_EQ(inYes, 1);
+            ++givesPotion;
+        }
     }
     EXPECT_EQ(turnsOn, 1);
+    EXPECT_EQ(givesPotion, 1);
 
     const TLcfEventPageItem& friendly = elder.Pages.ByID(2);
     EXPECT_EQ(friendly.Condition.ConditionFlags, ecSwitchA);

@@ -1,6 +1,8 @@
 // The elder's conversation and his face.
 #include "DemoTalk.h"
 
+#include "DemoMenu.h"
+
 #include "PixelArt.h"
 
 #include "data/LD_Map.h"
@@ -53,6 +55,8 @@ void AddElderTalk(TLcfMap& village)
         .Add(10140, {2})
         .Begin(20140, {0}, "Yes, a fine cat!")
         .Add(10110, {}, "Ha! Then she likes you.")
+        .Add(20110, {}, "Take this potion for the road.")
+        .Add(10320, {0, 0, kDemoPotion, 0, 1})
         .Switch(kMetCatSwitch, true)
         .Next(20140, {1}, "Not yet.")
         .Add(10110, {}, "She prowls by the trees")
