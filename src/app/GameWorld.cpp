@@ -4,6 +4,7 @@
 #include "data/LD_CmnEvent.h"
 #include "data/LD_Event.h"
 #include "data/LD_Map.h"
+#include "graphics/DuvizaAssets.h"
 #include "graphics/DuvizaDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Process.h"
@@ -331,6 +332,12 @@ void TGameWorldLinks::FadeOutScene(double step)
 void TGameWorldLinks::RequestReset()
 {
     if (DuvizaDraw) DuvizaDraw->RequestReset();
+}
+
+void TGameWorldLinks::PlayMovie(const std::string& name, int x, int y, int width, int height)
+{
+    // A movie that is not found is opened by its bare name, and fails there with the display's error.
+    if (DuvizaDraw) DuvizaDraw->PlayMovie(FindAssetFile(name, "Movie", MovieExtensions), x, y, width, height);
 }
 
 // ---- Interpreter: screen, camera and map ----

@@ -125,6 +125,7 @@ public:
 
     // Sets the save scene's inputs for the save command; wired by the owner of the scenes.
     std::function<void()> OpenSaveScene;
+    void PlayMovie(const std::string& name, int x, int y, int width, int height) override;
     TLcfgScreen& ScreenEffects() override { return world_.Screen(); }
     TLcfgPicture& PictureList() override { return world_.Pictures(); }
     bool ScreenBlack() override;

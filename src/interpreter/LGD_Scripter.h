@@ -307,6 +307,7 @@ private:
     void CmdMemorizeMusic(const TScriptCommand& c);
     void CmdPlayMemorizedMusic(const TScriptCommand& c);
     void CmdPlaySound(const TScriptCommand& c);
+    void CmdPlayMovie(const TScriptCommand& c);
     // ---- Scene calls ----
     void CmdGameOver(const TScriptCommand& c);
     void CmdReturnToTitle(const TScriptCommand& c);

@@ -1,9 +1,10 @@
 // Interpreter commands for the game's system settings and its audio: vehicle graphics, system music,
 // sounds, graphic and transitions, teleport destinations and the escape point, the four permissions,
-// music, memorised music and sound effects.
+// music, memorised music, sound effects and movies.
 #include "interpreter/LGD_Scripter.h"
 
 #include "audio/Harmony.h"
+#include "graphics/DuvizaAssets.h"
 #include "state/LGD_System.h"
 #include "state/LGD_Teleport.h"
 
@@ -139,6 +140,31 @@ void TLcfgBaseScripter::CmdPlaySound(const TScriptCommand& c)
     TLcfSound sound;
     FillSound(sound, c, 0);
     GameSystem->PlaySound(sound);
+}
+
+void TLcfgBaseScripter::CmdPlayMovie(const TScriptCommand& c)
+{
+    // Wave music shares the wave player, which the movie's sound replaces: it stops at once.
+    const auto music = LocateAssetFile(GameSystem->CurrentMusic.FileName, "Music", MusicExtensions);
+    if (music && IsRiffFile(*music)) GameSystem->FadeOutMusic(0);
+    const bool fromVariables = c.Arg(0) != 0;
+    const int x = fromVariables ? GameSystem->GetVariable(c.Arg(1)) : c.Arg(1);
+    const int y = fromVariables ? GameSystem->GetVariable(c.Arg(2)) : c.Arg(2);
+    HarmonyTermWave();
+    {
+        // The wave player and the interface sounds come back also when the movie cannot be played.
+        struct TRestoreWave {
+            ~TRestoreWave()
+            {
+                HarmonyInitWave();
+                GameSystem->HoldInterfaceSoundsAgain();
+            }
+        } restore;
+        world_.PlayMovie(std::string(c.Text), x, y, c.Arg(3), c.Arg(4));
+        world_.UpdateInput();
+    }
+    GameSystem->CurrentMusic.FadeInTime = 0;
+    GameSystem->PlayMusic(GameSystem->CurrentMusic);
 }
 
 }  // namespace lumina

@@ -121,6 +121,7 @@ struct TScripterTable {
         {11530, &S::CmdMemorizeMusic},
         {11540, &S::CmdPlayMemorizedMusic},
         {11550, &S::CmdPlaySound},
+        {11560, &S::CmdPlayMovie},
         {12420, &S::CmdGameOver},
         {12510, &S::CmdReturnToTitle},
         {11910, &S::CmdOpenSaveScene},

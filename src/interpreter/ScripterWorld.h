@@ -137,6 +137,9 @@ public:
     // Sets the save/load scene's inputs for the save command: saving, not opened from the main menu.
     // The caller switches to the scene.
     virtual void PrepareSaveScene() = 0;
+    // The movie `name` of the game's "Movie" folder played by the display in the rectangle (x, y, width,
+    // height) of the screen; returns when it has ended. Raises the display's error when it cannot play.
+    virtual void PlayMovie(const std::string& name, int x, int y, int width, int height) = 0;
     // ---- Screen, camera and map ----
     // The screen effects and the fifty pictures of the game state.
     virtual TLcfgScreen& ScreenEffects() = 0;

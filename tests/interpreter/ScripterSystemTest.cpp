@@ -1,12 +1,13 @@
 // Commands for the game's system settings and audio: vehicle graphics, system music, sounds, graphic and
-// transitions by slot, teleport destinations, the escape point, the permissions, music, memorised music
-// and sound effects.
+// transitions by slot, teleport destinations, the escape point, the permissions, music, memorised music,
+// sound effects and movies.
 #include "ScripterFixture.h"
 
 #include "audio/AudioHarmony.h"
 #include "audio/Harmony.h"
 #include "audio/WavePlayer.h"
 #include "data/DataBaseObj.h"
+#include "graphics/DuvizaMovie.h"
 #include "platform/Process.h"
 #include "state/LGD_Teleport.h"
 #include "support/audio/WavWriter.h"
@@ -188,6 +189,25 @@ TEST_F(ScripterSystemTest, TeleportDestinationsTheEscapePointAndPermissions)
     }
 }
 
+TEST_F(ScripterSystemTest, MoviePlaysAtItsRectangleFromConstantsOrVariables)
+{
+    GameSystem->SetVariable(5, -20);
+    GameSystem->SetVariable(6, 300);
+    struct TCase {
+        int32_t Source;
+        const char* Played;
+    } cases[] = {
+        {0, "movie Intro 5 6 64 48"},
+        {1, "movie Intro -20 300 64 48"},
+        {2, "movie Intro -20 300 64 48"},
+    };
+    for (const TCase& c : cases) {
+        world.Calls.clear();
+        Line(11560, {c.Source, 5, 6, 64, 48}, "Intro");
+        EXPECT_EQ(world.Calls, std::vector<std::string>{c.Played}) << c.Source;
+    }
+}
+
 // Music and sounds through a headless audio output.
 class ScripterAudioTest : public ScripterTest {
 protected:
@@ -221,6 +241,18 @@ protected:
         int playing = 0;
         for (int i = 0; i < TWavePlayer::kSoundBuffers; ++i) playing += harmony.Audio->Wave()->SoundBuffer(i).Playing();
         return playing;
+    }
+
+    // Whether a sound buffer of the wave player holds the sound file `name` loaded.
+    bool SoundHeld(const std::string& name)
+    {
+        TWavePlayer* wave = harmony.Audio->Wave();
+        if (!wave) return false;
+        for (int i = 0; i < wave->SoundBufferCount(); ++i) {
+            TWaveBuffer& buffer = wave->SoundBuffer(i);
+            if (buffer.Loaded() && buffer.FileName() == SoundFilePath(name)) return true;
+        }
+        return false;
     }
 
     THarmony harmony{THarmonySettings{false, "", ""}};
@@ -268,6 +300,80 @@ TEST_F(ScripterAudioTest, SoundsPlayAndOffStopsEverySound)
     EXPECT_EQ(SoundsPlaying(), 2);
     Run(TScriptWriter().Add(11550, {100, 100, 50}, "(OFF)"));
     EXPECT_EQ(SoundsPlaying(), 0);
+}
+
+// What the audio looks like while the movie plays.
+struct TDuringMovie {
+    uint64_t WaveSerial = 1;
+    bool MusicStopped = false;
+    int InputUpdates = -1;
+};
+
+TEST_F(ScripterAudioTest, MovieStopsWaveMusicAndRestoresTheWavePlayerSoundsAndMusicAfterwards)
+{
+    // Not a wave file: that music keeps going through the movie.
+    const uint8_t midiHeader[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96};
+    WriteBytes(folders.Game().File("Music/Tune.mid"), std::vector<uint8_t>(std::begin(midiHeader), std::end(midiHeader)));
+    TLcfSound cursor;
+    cursor.FileName = "Tick";
+    GameSystem->SetSound(ssCursor, cursor);
+    ASSERT_TRUE(SoundHeld("Tick"));
+
+    struct TCase {
+        const char* Music;
+        bool StoppedForTheMovie;
+    } cases[] = {{"Town", true}, {"Tune", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Music);
+        Run(TScriptWriter().Add(11510, {400, 100, 100, 50}, c.Music));
+        Frames(120);
+        const int position = HarmonyMusicPosition();
+        const uint64_t before = HarmonyWaveSerial();
+        TDuringMovie during;
+        world.OnMovie = [&] {
+            during = {HarmonyWaveSerial(), GameSystem->MusicStopped, world.InputUpdates};
+            EXPECT_FALSE(SoundHeld("Tick"));
+        };
+        world.Calls.clear();
+        Run(TScriptWriter().Add(11560, {0, 30, 40, 160, 120}, "Intro"));
+
+        EXPECT_EQ(world.Calls, std::vector<std::string>{"movie Intro 30 40 160 120"});
+        EXPECT_EQ(during.WaveSerial, 0u);  // the wave player was released
+        EXPECT_EQ(during.MusicStopped, c.StoppedForTheMovie);
+        EXPECT_EQ(world.InputUpdates, during.InputUpdates + 1);
+        // A new wave player with the interface sound loaded ahead again; the music resumed, without fade-in.
+        EXPECT_NE(HarmonyWaveSerial(), 0u);
+        EXPECT_NE(HarmonyWaveSerial(), before);
+        EXPECT_TRUE(SoundHeld("Tick"));
+        EXPECT_FALSE(GameSystem->MusicStopped);
+        EXPECT_EQ(GameSystem->CurrentMusic.FileName, c.Music);
+        EXPECT_EQ(GameSystem->CurrentMusic.FadeInTime, 0);
+        if (c.StoppedForTheMovie) {
+            EXPECT_TRUE(HarmonyIsMusicPlaying());
+            EXPECT_GT(position, 0);
+            EXPECT_LT(HarmonyMusicPosition(), position);  // a wave music starts over
+        }
+    }
+}
+
+TEST_F(ScripterAudioTest, MovieThatFailsRestoresTheWavePlayerAndSoundsBeforeItsErrorGoesOn)
+{
+    TLcfSound cursor;
+    cursor.FileName = "Tick";
+    GameSystem->SetSound(ssCursor, cursor);
+    Run(TScriptWriter().Add(11510, {0, 100, 100, 50}, "Town"));
+    world.OnMovie = [] { throw EDirectShowError("Errore DirectShow (No such file or directory)"); };
+    const int updates = world.InputUpdates;
+    const std::string error = ErrorOf([&] {
+        map.Clear();
+        world.Events.clear();
+        RunEvent(TScriptWriter().Add(11560, {0, 0, 0, 320, 240}, "Lost"));
+    });
+    EXPECT_TRUE(error.starts_with("Errore DirectShow (No such file or directory)")) << error;
+    EXPECT_NE(HarmonyWaveSerial(), 0u);
+    EXPECT_TRUE(SoundHeld("Tick"));
+    EXPECT_EQ(world.InputUpdates, updates);
+    EXPECT_TRUE(GameSystem->MusicStopped);  // the error ends the game before the music would resume
 }
 
 }  // namespace

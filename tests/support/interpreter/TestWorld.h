@@ -98,6 +98,12 @@ public:
     void FadeOutScene(double step) override { FadeSteps.push_back(step); }
     void RequestReset() override { ++ResetRequests; }
     void PrepareSaveScene() override { ++SaveScenesPrepared; }
+    void PlayMovie(const std::string& name, int x, int y, int width, int height) override
+    {
+        Calls.push_back("movie " + name + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                        std::to_string(width) + " " + std::to_string(height));
+        if (OnMovie) OnMovie();
+    }
     TLcfgScreen& ScreenEffects() override { return Screen; }
     TLcfgPicture& PictureList() override { return Pictures; }
     bool ScreenBlack() override { return Black; }
@@ -179,7 +185,9 @@ public:
     // Terrain and event IDs by place (x, y); 0 elsewhere.
     std::map<std::pair<int, int>, int> Terrains;
     std::map<std::pair<int, int>, int> EventIDs;
-    // The screen, camera and map operations asked for, in order, as short texts.
+    // Runs while a movie plays (it may look at the audio or raise an error).
+    std::function<void()> OnMovie;
+    // The screen, camera, map and movie operations asked for, in order, as short texts.
     std::vector<std::string> Calls;
 };
 
