@@ -39,8 +39,9 @@ constexpr int kAction = 11;      // the sign: 1 started by the action key, 2 cal
 constexpr int kStarts = 12;      // starts of the automatic event
 constexpr int kTicks = 13;       // the parallel map event: one more every ten seconds
 
-// What the automatic event does instead of its script: broken scripts, or changing the system settings.
-enum class TBroken { None, SelfCall, NoEndLine, NegativeIndent, Settings };
+// What the automatic event does instead of its script: broken scripts, changing the system settings, or
+// playing a movie (the game's "Clip", then a missing one).
+enum class TBroken { None, SelfCall, NoEndLine, NegativeIndent, Settings, Movie, MissingMovie };
 
 // Events: 1 the automatic event at (1, 1), 2 the sign at (7, 5), 3 a parallel event at (15, 10). The hero starts at (5, 5) facing down.
 void WriteScriptGame(const std::string& dir, TBroken broken = TBroken::None)
@@ -106,6 +107,12 @@ void WriteScriptGame(const std::string& dir, TBroken broken = TBroken::None)
         break;
     case TBroken::NegativeIndent:
         page.Script = TScriptWriter().Var(kStarts, 1, 1).AddAt(12010, -1, {0, 1, 0}).Finish();
+        break;
+    case TBroken::Movie:
+        page.Script = TScriptWriter().Add(11560, {0, 10, 20, 64, 48}, "Clip").Var(kStarts, 0, 7).Add(12320).Finish();
+        break;
+    case TBroken::MissingMovie:
+        page.Script = TScriptWriter().Add(11560, {0, 10, 20, 64, 48}, "Gone").Var(kStarts, 0, 7).Finish();
         break;
     }
 
@@ -284,6 +291,7 @@ TEST_F(ScriptRuns, BrokenScriptsEndTheRunWithTheirMessageAndWhere)
         {TBroken::SelfCall, "La chiamata dell'azione eccede il limite.\nin common event 5, line index 0"},
         {TBroken::NoEndLine, "script line index out of range\nin map event 1, page 1, line index 1"},
         {TBroken::NegativeIndent, "Script line indent -1 outside 0..4096\nin map event 1, page 1, line index 1"},
+        {TBroken::MissingMovie, "Errore DirectShow (No such file or directory)\nin map event 1, page 1, line index 0"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Message);
@@ -293,6 +301,23 @@ TEST_F(ScriptRuns, BrokenScriptsEndTheRunWithTheirMessageAndWhere)
         EXPECT_LT(run.ExitCode, 128);  // an error, not a signal
         EXPECT_THAT(run.Err, testing::HasSubstr(c.Message));
     }
+}
+
+TEST_F(ScriptRuns, AMoviePlaysToItsEndAndTheScriptGoesOn)
+{
+    WriteScriptGame(game.Path(), TBroken::Movie);
+    if (!HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    const std::string clip = game.File("Movie/Clip.avi");
+    const TProcessResult made =
+        RunProcess({"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                    "testsrc=size=64x48:rate=10:duration=0.3", "-threads", "1", "-fflags", "+bitexact", "-flags",
+                    "+bitexact", "-c:v", "mpeg4", "-y", clip});
+    if (made.ExitCode != 0) GTEST_SKIP() << "ffmpeg cannot make the movie";
+    const TProcessResult run = Play({}, {60});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string dump = Dump(60);
+    EXPECT_THAT(dump, testing::HasSubstr(R"("interpreter":{"running":false,)"));
+    EXPECT_EQ(Var(Variables(dump), kStarts), 7);
 }
 
 }  // namespace
