@@ -668,11 +668,13 @@ void TDuvizaBoard::StretchDraw(const TRect& dest, TDuvizaSheet& sheet, const TRe
     BuildStretchMap(dest.Top, dest.Bottom, sourceRect.Top, sourceRect.Bottom, height_, sheet.Height(), rowMap_, y0);
     if (rowMap_.empty()) return;
     PrepareSheet(sheet);
+    const TRect inked = InkedRows(sheet, Intersect(sourceRect, sheet.BoundsRect()));
     const int n = static_cast<int>(columnMap_.size());
     WithInk(sheet, [&](auto tag, const TInkParams& ink) {
         constexpr TInk M = decltype(tag)::Mode;
         for (size_t j = 0; j < rowMap_.size(); ++j)
-            PutRowMapped<M>(ScanLine(y0 + static_cast<int>(j)) + x0, sheet.ScanLine(rowMap_[j]), columnMap_.data(), n, ink);
+            if (rowMap_[j] >= inked.Top && rowMap_[j] < inked.Bottom)
+                PutRowMapped<M>(ScanLine(y0 + static_cast<int>(j)) + x0, sheet.ScanLine(rowMap_[j]), columnMap_.data(), n, ink);
     });
 }
 
@@ -694,8 +696,8 @@ void TDuvizaBoard::DrawRotate(int centreX, int centreY, TDuvizaSheet& sheet, con
                               int halfWidth, int halfHeight, double scale, int angle)
 {
     if (!(scale > 0)) return;
-    const TRect inside = InkedRows(sheet, Intersect(sourceRect, sheet.BoundsRect()));
-    if (inside.IsEmpty()) return;
+    const TRect clipped = Intersect(sourceRect, sheet.BoundsRect());
+    if (clipped.IsEmpty()) return;
     const double s = SinTable[static_cast<size_t>(AngleIndex(angle))];
     const double c = CosTable[static_cast<size_t>(AngleIndex(angle))];
     const double z = scale, cx = centreX, cy = centreY, hw = halfWidth, hh = halfHeight;
@@ -717,6 +719,8 @@ void TDuvizaBoard::DrawRotate(int centreX, int centreY, TDuvizaSheet& sheet, con
     constexpr double kStepLimit = 1e12, kStartLimit = 1e15;
     const int64_t du = TruncFixed(c * 65536 / z, kStepLimit), dv = TruncFixed(-s * 65536 / z, kStepLimit);
     PrepareSheet(sheet);
+    const TRect inside = InkedRows(sheet, clipped);
+    if (inside.IsEmpty()) return;
     WithInk(sheet, [&](auto tag, const TInkParams& ink) {
         constexpr TInk M = decltype(tag)::Mode;
         const double dx = left - cx;
@@ -769,12 +773,15 @@ void TDuvizaBoard::DrawWave(int centreX, int centreY, TDuvizaSheet& sheet, const
     if (rowsFrom >= rowsTo) return;  // also a picture entirely below the board
     const int yFirst = static_cast<int>(rowsFrom), yEnd = static_cast<int>(rowsTo);
     PrepareSheet(sheet);
+    // Rows of index 0 alone draw nothing on a Transparent sheet; the columns are those of the source.
+    const TRect inked = InkedRows(sheet, Intersect(sourceRect, sheet.BoundsRect()));
     WithInk(sheet, [&](auto tag, const TInkParams& ink) {
         constexpr TInk M = decltype(tag)::Mode;
         for (int y = yFirst; y < yEnd; ++y) {
             const int64_t j = y - top;
             const int64_t sourceRow = sourceRect.Top + std::min(hs - 1, ScaleDiv(j, hs, destH));
             if (sourceRow < 0 || sourceRow >= sheet.Height()) continue;
+            if (sheet.Transparent && (sourceRow < inked.Top || sourceRow >= inked.Bottom)) continue;
             const int k = AngleIndex(phase + ScaleDiv(hs * 256, j, destH) / period);
             const int64_t shift = TruncCoordinate(scale * amplitude * SinTable[static_cast<size_t>(k)]);
             const int64_t rowLeft = left + shift;
