@@ -102,6 +102,50 @@ void BuildStretchMap(int dLo, int dHi, int sLo, int sHi, int limit, int sourceLi
     }
 }
 
+bool RowBlank(const uint8_t* p, int n)
+{
+    uint8_t any = 0;
+    for (int i = 0; i < n; ++i) any |= p[i];
+    return any == 0;
+}
+
+// `rect` (inside the sheet) without its top and bottom rows of index 0 alone, which a sheet drawn
+// Transparent never shows; other sheets keep it whole. The result may be empty.
+TRect InkedRows(const TDuvizaSheet& sheet, TRect rect)
+{
+    if (!sheet.Transparent) return rect;
+    const int n = rect.Right - rect.Left;
+    while (rect.Top < rect.Bottom && RowBlank(sheet.ScanLine(rect.Top) + rect.Left, n)) ++rect.Top;
+    while (rect.Top < rect.Bottom && RowBlank(sheet.ScanLine(rect.Bottom - 1) + rect.Left, n)) --rect.Bottom;
+    return rect;
+}
+
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    const int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// The steps k in [0, n) for which lo <= start + k·step < hi, as [kLo, kHi) (empty when kLo >= kHi).
+void StepRange(int64_t start, int64_t step, int64_t lo, int64_t hi, int64_t n, int64_t& kLo, int64_t& kHi)
+{
+    if (step == 0) {
+        const bool in = start >= lo && start < hi;
+        kLo = 0;
+        kHi = in ? n : 0;
+        return;
+    }
+    if (step > 0) {
+        kLo = -FloorDiv(start - lo, step);
+        kHi = -FloorDiv(start - hi, step);
+    } else {
+        kLo = FloorDiv(start - hi, -step) + 1;
+        kHi = FloorDiv(start - lo, -step) + 1;
+    }
+    kLo = std::clamp<int64_t>(kLo, 0, n);
+    kHi = std::clamp<int64_t>(kHi, kLo, n);
+}
+
 template <TInk M>
 struct TInkTag {
     static constexpr TInk Mode = M;
@@ -215,14 +259,13 @@ void TDuvizaColorControl::ResetTone(bool update) { Store({100, 100, 100, 100, 0,
 
 // ---- the colour pipeline ----
 
-uint16_t PipelineColor(const TPaletteEntry& entry, const TDuvizaColorControl& toneA,
-                       const TDuvizaColorControl& toneB, int brightness)
-{
-    int64_t r = entry.Red / 8, g = entry.Green / 4, b = entry.Blue / 8;
-    auto combined = [](int32_t a, int32_t c) { return std::clamp<int64_t>(int64_t{a} + c - 100, 0, 200); };
-    const int64_t pr = combined(toneA.Red, toneB.Red), pg = combined(toneA.Green, toneB.Green),
-                  pb = combined(toneA.Blue, toneB.Blue), s = combined(toneA.Saturation, toneB.Saturation);
+namespace {
 
+int64_t CombinedTone(int32_t a, int32_t b) { return std::clamp<int64_t>(int64_t{a} + b - 100, 0, 200); }
+
+// The saturation step on the 5-6-5 channels of one entry; the result stays within each channel's field.
+void Saturate(int64_t& r, int64_t& g, int64_t& b, int64_t s)
+{
     if (s < 100) {
         const int64_t e = (3 * r + 3 * g + b) / 10;
         r = (e * (100 - s) + s * r) / 100;
@@ -234,38 +277,46 @@ uint16_t PipelineColor(const TPaletteEntry& entry, const TDuvizaColorControl& to
         g = std::clamp<int64_t>((h * g + k * (3 * g - 4 * e)) / 100, 0, 63);
         b = std::clamp<int64_t>((h * b + k * (3 * b - 2 * e)) / 100, 0, 31);
     }
+}
 
-    auto gain = [](int64_t x, int64_t p, int64_t top) {
-        if (p > 100) return x + (p - 100) * (top - x) / 100;
-        if (p < 100) return p * x / 100;
-        return x;
-    };
-    r = gain(r, pr, 31);
-    g = gain(g, pg, 63);
-    b = gain(b, pb, 31);
-
+// Everything after saturation acts on each channel alone: the gain `p`, the blends of both tones
+// (`blendA`, `blendB` on the channel's own scale, strengths `ta`, `tb`) and the brightness `k`.
+int64_t ChannelTail(int64_t x, int64_t p, int64_t top, int64_t blendA, int64_t ta, int64_t blendB, int64_t tb,
+                    int64_t k)
+{
+    if (p > 100) x += (p - 100) * (top - x) / 100;
+    else if (p < 100) x = p * x / 100;
     // A strength above 32 (or a blend colour beyond its scale) would push a channel out of its field.
-    for (const TDuvizaColorControl* tone : {&toneA, &toneB}) {
-        const int64_t t = tone->BlendStrength;
-        if (t <= 0) continue;
-        r = std::clamp<int64_t>((t * tone->BlendRed + (32 - t) * r) / 32, 0, 31);
-        g = std::clamp<int64_t>((t * 2 * tone->BlendGreen + (32 - t) * g) / 32, 0, 63);
-        b = std::clamp<int64_t>((t * tone->BlendBlue + (32 - t) * b) / 32, 0, 31);
-    }
+    if (ta > 0) x = std::clamp<int64_t>((ta * blendA + (32 - ta) * x) / 32, 0, top);
+    if (tb > 0) x = std::clamp<int64_t>((tb * blendB + (32 - tb) * x) / 32, 0, top);
+    if (k < 100) x = k * x / 100;
+    else if (k > 100) x += (k - 100) * (top - x) / 100;
+    return std::clamp<int64_t>(x, 0, top);
+}
 
-    const int64_t k = brightness;
-    if (k < 100) {
-        r = k * r / 100;
-        g = k * g / 100;
-        b = k * b / 100;
-    } else if (k > 100) {
-        r += (k - 100) * (31 - r) / 100;
-        g += (k - 100) * (63 - g) / 100;
-        b += (k - 100) * (31 - b) / 100;
-    }
-    r = std::clamp<int64_t>(r, 0, 31);
-    g = std::clamp<int64_t>(g, 0, 63);
-    b = std::clamp<int64_t>(b, 0, 31);
+// The tail of one channel for all its values, as the field bits of a 5-6-5 pixel.
+template <size_t N>
+void BuildChannelTable(std::array<uint16_t, N>& table, int64_t p, int64_t blendA, int64_t ta, int64_t blendB,
+                       int64_t tb, int64_t k, int shift)
+{
+    for (size_t x = 0; x < N; ++x)
+        table[x] = static_cast<uint16_t>(ChannelTail(static_cast<int64_t>(x), p, int64_t{N} - 1, blendA, ta, blendB,
+                                                     tb, k)
+                                         << shift);
+}
+
+}  // namespace
+
+uint16_t PipelineColor(const TPaletteEntry& entry, const TDuvizaColorControl& toneA,
+                       const TDuvizaColorControl& toneB, int brightness)
+{
+    int64_t r = entry.Red / 8, g = entry.Green / 4, b = entry.Blue / 8;
+    Saturate(r, g, b, CombinedTone(toneA.Saturation, toneB.Saturation));
+    const int64_t ta = toneA.BlendStrength, tb = toneB.BlendStrength, k = brightness;
+    r = ChannelTail(r, CombinedTone(toneA.Red, toneB.Red), 31, toneA.BlendRed, ta, toneB.BlendRed, tb, k);
+    g = ChannelTail(g, CombinedTone(toneA.Green, toneB.Green), 63, 2 * int64_t{toneA.BlendGreen}, ta,
+                    2 * int64_t{toneB.BlendGreen}, tb, k);
+    b = ChannelTail(b, CombinedTone(toneA.Blue, toneB.Blue), 31, toneA.BlendBlue, ta, toneB.BlendBlue, tb, k);
     return static_cast<uint16_t>(r * 2048 + g * 32 + b);
 }
 
@@ -306,7 +357,22 @@ void TDuvizaSheet::SetPaletteEntry(int index, int red, int green, int blue)
 
 void TDuvizaSheet::UpdateColors()
 {
-    for (size_t i = 0; i < 256; ++i) Colors[i] = PipelineColor(Palette[i], ToneA, ToneB, Brightness);
+    // The same pipeline as PipelineColor, with the per-channel tail looked up from tables built once
+    // per call: only the saturation step mixes the channels.
+    std::array<uint16_t, 32> red{}, blue{};
+    std::array<uint16_t, 64> green{};
+    const int64_t ta = ToneA.BlendStrength, tb = ToneB.BlendStrength, k = Brightness;
+    BuildChannelTable(red, CombinedTone(ToneA.Red, ToneB.Red), ToneA.BlendRed, ta, ToneB.BlendRed, tb, k, 11);
+    BuildChannelTable(green, CombinedTone(ToneA.Green, ToneB.Green), 2 * int64_t{ToneA.BlendGreen}, ta,
+                      2 * int64_t{ToneB.BlendGreen}, tb, k, 5);
+    BuildChannelTable(blue, CombinedTone(ToneA.Blue, ToneB.Blue), ToneA.BlendBlue, ta, ToneB.BlendBlue, tb, k, 0);
+    const int64_t s = CombinedTone(ToneA.Saturation, ToneB.Saturation);
+    for (size_t i = 0; i < 256; ++i) {
+        int64_t r = Palette[i].Red / 8, g = Palette[i].Green / 4, b = Palette[i].Blue / 8;
+        Saturate(r, g, b, s);
+        Colors[i] = static_cast<uint16_t>(red[static_cast<size_t>(r)] | green[static_cast<size_t>(g)] |
+                                          blue[static_cast<size_t>(b)]);
+    }
 }
 
 void TDuvizaSheet::RotateHue(int degrees)
@@ -602,11 +668,13 @@ void TDuvizaBoard::StretchDraw(const TRect& dest, TDuvizaSheet& sheet, const TRe
     BuildStretchMap(dest.Top, dest.Bottom, sourceRect.Top, sourceRect.Bottom, height_, sheet.Height(), rowMap_, y0);
     if (rowMap_.empty()) return;
     PrepareSheet(sheet);
+    const TRect inked = InkedRows(sheet, Intersect(sourceRect, sheet.BoundsRect()));
     const int n = static_cast<int>(columnMap_.size());
     WithInk(sheet, [&](auto tag, const TInkParams& ink) {
         constexpr TInk M = decltype(tag)::Mode;
         for (size_t j = 0; j < rowMap_.size(); ++j)
-            PutRowMapped<M>(ScanLine(y0 + static_cast<int>(j)) + x0, sheet.ScanLine(rowMap_[j]), columnMap_.data(), n, ink);
+            if (rowMap_[j] >= inked.Top && rowMap_[j] < inked.Bottom)
+                PutRowMapped<M>(ScanLine(y0 + static_cast<int>(j)) + x0, sheet.ScanLine(rowMap_[j]), columnMap_.data(), n, ink);
     });
 }
 
@@ -628,8 +696,8 @@ void TDuvizaBoard::DrawRotate(int centreX, int centreY, TDuvizaSheet& sheet, con
                               int halfWidth, int halfHeight, double scale, int angle)
 {
     if (!(scale > 0)) return;
-    const TRect inside = Intersect(sourceRect, sheet.BoundsRect());
-    if (inside.IsEmpty()) return;
+    const TRect clipped = Intersect(sourceRect, sheet.BoundsRect());
+    if (clipped.IsEmpty()) return;
     const double s = SinTable[static_cast<size_t>(AngleIndex(angle))];
     const double c = CosTable[static_cast<size_t>(AngleIndex(angle))];
     const double z = scale, cx = centreX, cy = centreY, hw = halfWidth, hh = halfHeight;
@@ -651,6 +719,8 @@ void TDuvizaBoard::DrawRotate(int centreX, int centreY, TDuvizaSheet& sheet, con
     constexpr double kStepLimit = 1e12, kStartLimit = 1e15;
     const int64_t du = TruncFixed(c * 65536 / z, kStepLimit), dv = TruncFixed(-s * 65536 / z, kStepLimit);
     PrepareSheet(sheet);
+    const TRect inside = InkedRows(sheet, clipped);
+    if (inside.IsEmpty()) return;
     WithInk(sheet, [&](auto tag, const TInkParams& ink) {
         constexpr TInk M = decltype(tag)::Mode;
         const double dx = left - cx;
@@ -658,12 +728,20 @@ void TDuvizaBoard::DrawRotate(int centreX, int centreY, TDuvizaSheet& sheet, con
             const double dy = y - cy;
             int64_t u = TruncFixed(((dx * c + dy * s) / z + hw + sourceRect.Left) * 65536, kStartLimit);
             int64_t v = TruncFixed(((dy * c - dx * s) / z + hh + sourceRect.Top) * 65536, kStartLimit);
-            uint16_t* out = ScanLine(y);
-            for (int x = left; x < right; ++x, u += du, v += dv) {
-                const int64_t col = u >> 16, row = v >> 16;
-                if (col < inside.Left || col >= inside.Right || row < inside.Top || row >= inside.Bottom) continue;
-                Put<M>(out + x, sheet.ScanLine(static_cast<int>(row))[col], ink);
-            }
+            // Only the run of pixels whose source lies inside: both coordinates move linearly.
+            const int64_t n = right - left;
+            int64_t uLo = 0, uHi = 0, vLo = 0, vHi = 0;
+            StepRange(u, du, int64_t{inside.Left} << 16, int64_t{inside.Right} << 16, n, uLo, uHi);
+            StepRange(v, dv, int64_t{inside.Top} << 16, int64_t{inside.Bottom} << 16, n, vLo, vHi);
+            const int64_t kLo = std::max(uLo, vLo), kHi = std::min(uHi, vHi);
+            if (kLo >= kHi) continue;
+            u += kLo * du;
+            v += kLo * dv;
+            uint16_t* out = ScanLine(y) + left;
+            const uint8_t* pixels = sheet.Pixels().data();
+            const int64_t stride = sheet.Width();
+            for (int64_t k = kLo; k < kHi; ++k, u += du, v += dv)
+                Put<M>(out + k, pixels[(v >> 16) * stride + (u >> 16)], ink);
         }
     });
 }
@@ -695,12 +773,15 @@ void TDuvizaBoard::DrawWave(int centreX, int centreY, TDuvizaSheet& sheet, const
     if (rowsFrom >= rowsTo) return;  // also a picture entirely below the board
     const int yFirst = static_cast<int>(rowsFrom), yEnd = static_cast<int>(rowsTo);
     PrepareSheet(sheet);
+    // Rows of index 0 alone draw nothing on a Transparent sheet; the columns are those of the source.
+    const TRect inked = InkedRows(sheet, Intersect(sourceRect, sheet.BoundsRect()));
     WithInk(sheet, [&](auto tag, const TInkParams& ink) {
         constexpr TInk M = decltype(tag)::Mode;
         for (int y = yFirst; y < yEnd; ++y) {
             const int64_t j = y - top;
             const int64_t sourceRow = sourceRect.Top + std::min(hs - 1, ScaleDiv(j, hs, destH));
             if (sourceRow < 0 || sourceRow >= sheet.Height()) continue;
+            if (sheet.Transparent && (sourceRow < inked.Top || sourceRow >= inked.Bottom)) continue;
             const int k = AngleIndex(phase + ScaleDiv(hs * 256, j, destH) / period);
             const int64_t shift = TruncCoordinate(scale * amplitude * SinTable[static_cast<size_t>(k)]);
             const int64_t rowLeft = left + shift;

@@ -234,6 +234,68 @@ TEST(DrawRotate, QuarterTurnPutsTheTopEdgeOnTheRightSide)
     EXPECT_TRUE(std::equal(minus.Pixels().begin(), minus.Pixels().end(), plus.Pixels().begin()));
 }
 
+// The turned picture by the plain walk: every pixel of the bounding box steps through the source in
+// 16.16 and takes the source pixel when it lies inside (index 0 of a transparent sheet left out).
+void ReferenceRotate(TDuvizaBoard& board, const TDuvizaSheet& sheet, int cx, int cy, const TRect& r, int hw,
+                     int hh, double z, int angle)
+{
+    const double s = SinTable[static_cast<size_t>(angle & 255)], c = CosTable[static_cast<size_t>(angle & 255)];
+    const double w = r.Right - r.Left, h = r.Bottom - r.Top;
+    const int x0 = static_cast<int>(cx - z * (hw * c - hh * s)), y0 = static_cast<int>(cy - z * (hw * s + hh * c));
+    const int x1 = static_cast<int>(x0 + z * w * c), y1 = static_cast<int>(y0 + z * w * s);
+    const int x2 = static_cast<int>(x0 - z * h * s), y2 = static_cast<int>(y0 + z * h * c);
+    const int x3 = static_cast<int>(x2 + z * w * c), y3 = static_cast<int>(y2 + z * w * s);
+    const int left = std::max({std::min({x0, x1, x2, x3}), 0});
+    const int right = std::min({std::max({x0, x1, x2, x3}), board.Width()});
+    const int top = std::max({std::min({y0, y1, y2, y3}), 0});
+    const int bottom = std::min({std::max({y0, y1, y2, y3}), board.Height()});
+    const TRect in = Intersect(r, sheet.BoundsRect());
+    const int64_t du = static_cast<int64_t>(c * 65536 / z), dv = static_cast<int64_t>(-s * 65536 / z);
+    for (int y = top; y < bottom; ++y) {
+        const double dx = left - cx, dy = y - cy;
+        int64_t u = static_cast<int64_t>(((dx * c + dy * s) / z + hw + r.Left) * 65536);
+        int64_t v = static_cast<int64_t>(((dy * c - dx * s) / z + hh + r.Top) * 65536);
+        for (int x = left; x < right; ++x, u += du, v += dv) {
+            const int64_t col = u >> 16, row = v >> 16;
+            if (col < in.Left || col >= in.Right || row < in.Top || row >= in.Bottom) continue;
+            const uint8_t index = sheet.ScanLine(static_cast<int>(row))[col];
+            if (sheet.Transparent && index == 0) continue;
+            board.ScanLine(y)[x] = sheet.Colors[index];
+        }
+    }
+}
+
+TEST(DrawRotate, EveryPixelMatchesThePlainWalk)
+{
+    // Blank rows above and below and a blank column, as a picture split for two transparencies has.
+    TDuvizaSheet sheet;
+    MakeSheet(sheet, 17, 14);
+    sheet.FillRect(TRect{0, 0, 17, 3}, 0);
+    sheet.FillRect(TRect{0, 9, 17, 14}, 0);
+    sheet.FillRect(TRect{5, 0, 6, 14}, 0);
+    const TRect rects[] = {sheet.BoundsRect(), TRect{2, 1, 15, 12}, TRect{-3, -2, 20, 16}, TRect{0, 9, 17, 14}};
+    for (const bool transparent : {true, false}) {
+        sheet.Transparent = transparent;
+        for (const TRect& r : rects) {
+            for (const double z : {0.5, 1.0, 1.7, 3.0}) {
+                for (int angle = 0; angle < 256; angle += 7) {
+                    for (const int cx : {-6, 20, 45}) {
+                        TDuvizaBoard board(40, 30), expected(40, 30);
+                        Fill(board, kSentinel);
+                        Fill(expected, kSentinel);
+                        const int hw = (r.Right - r.Left) / 2, hh = (r.Bottom - r.Top) / 2;
+                        board.DrawRotate(cx, 14, sheet, r, hw, hh, z, angle);
+                        ReferenceRotate(expected, sheet, cx, 14, r, hw, hh, z, angle);
+                        ASSERT_TRUE(std::equal(board.Pixels().begin(), board.Pixels().end(), expected.Pixels().begin()))
+                            << "transparent " << transparent << " rect " << r.Left << "," << r.Top << " zoom " << z
+                            << " angle " << angle << " centre " << cx;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(BoardDraw, DrawWaveShiftsRowsBySineOfThePhase)
 {
     // Amplitude 0: the plain picture.

@@ -74,6 +74,32 @@ TEST_P(PipelineTest, ComputesTheColourTableEntry)
 INSTANTIATE_TEST_SUITE_P(Cases, PipelineTest, ::testing::ValuesIn(kPipelineCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+void FillRandomPalette(TDuvizaSheet& sheet, unsigned seed)
+{
+    std::mt19937 random(seed);
+    for (int i = 0; i < 256; ++i)
+        sheet.SetPaletteEntry(i, static_cast<int>(random() % 256), static_cast<int>(random() % 256),
+                              static_cast<int>(random() % 256));
+}
+
+// The colour table is built through per-channel tables; every entry must equal the entry computed alone.
+TEST(ColorPipeline, TableAgreesWithTheSingleEntryPipelineForEveryCase)
+{
+    TDuvizaSheet sheet;
+    FillRandomPalette(sheet, 11);
+    for (const TPipelineCase& c : kPipelineCases) {
+        for (const int brightness : {c.Brightness, -20, 130, 250}) {
+            Apply(sheet.ToneA, c.A);
+            Apply(sheet.ToneB, c.B);
+            sheet.Brightness = brightness;
+            sheet.UpdateColors();
+            for (size_t i = 0; i < 256; ++i)
+                ASSERT_EQ(sheet.Colors[i], PipelineColor(sheet.Palette[i], sheet.ToneA, sheet.ToneB, brightness))
+                    << c.Name << " brightness " << brightness << " entry " << i;
+        }
+    }
+}
+
 TEST(ColorPipeline, SaturationZeroGivesGreyOnRedAndBlueAndDoubleOnGreen)
 {
     struct {
@@ -92,10 +118,7 @@ TEST(ColorPipeline, SaturationZeroGivesGreyOnRedAndBlueAndDoubleOnGreen)
 TEST(ColorPipeline, Brightness200MakesEveryColourWhite)
 {
     TDuvizaSheet sheet;
-    std::mt19937 random(7);
-    for (int i = 0; i < 256; ++i)
-        sheet.SetPaletteEntry(i, static_cast<int>(random() % 256), static_cast<int>(random() % 256),
-                              static_cast<int>(random() % 256));
+    FillRandomPalette(sheet, 7);
     sheet.ToneA.SetTone(30, 170, 0, 40, false);
     sheet.Brightness = 200;
     sheet.UpdateColors();
