@@ -8,6 +8,9 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <string>
+
 namespace lumina {
 namespace {
 
@@ -47,11 +50,18 @@ protected:
         args.insert(args.begin(), LUMINA_BINARY);
         args.push_back(game.Path());
         player = std::make_unique<test::TChildProcess>(args, Env());
-        const auto r = RunProcess({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                   "NoTitolo"},
-                                  Env());
-        const std::string id = r.Out.substr(0, r.Out.find('\n'));
-        EXPECT_FALSE(id.empty()) << "the window did not appear within 30 s; "
+        // A search can end early without a result (an X error when a window vanishes while it is read,
+        // which happens while the desktop is busy): search again while the player runs, up to 30 s in all.
+        std::string id, lastError;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (id.empty() && player->Running() && std::chrono::steady_clock::now() < deadline) {
+            const auto r = RunProcess({"timeout", "10", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                       "NoTitolo"},
+                                      Env());
+            id = r.Out.substr(0, r.Out.find('\n'));
+            lastError = r.Err;
+        }
+        EXPECT_FALSE(id.empty()) << "the window did not appear within 30 s (" << lastError << "); "
                                  << (player->Running() ? std::string("the player still runs")
                                                        : "the player ended with status " + std::to_string(player->Wait()));
         RunProcess({"xdotool", "windowactivate", "--sync", id}, Env());
