@@ -287,6 +287,8 @@ void TFormLcfGameMain::FormShow()
             field->PerformTeleport();
         }
     };
+    // Scenes and services that change switches or the party make the map events choose their pages.
+    const auto refreshMapEvents = [worldState] { worldState->Events().RefreshAll(); };
     // The scenes that hand back to the map fade the field in with their own step.
     const auto fadeInField = [this](double step) {
         if (TLcfScene* field = Scene(kSceneField)) field->FadeIn(step);
@@ -305,7 +307,7 @@ void TFormLcfGameMain::FormShow()
     SetScene(kSceneGameOver, std::make_unique<TLcfGameOverScene>());
     // The save/load scene; after a load the map events choose their pages and the field fades in.
     auto saveFile = std::make_unique<TLcfSaveFileScene>();
-    saveFile->Hooks.RefreshMapEvents = [worldState] { worldState->Events().RefreshAll(); };
+    saveFile->Hooks.RefreshMapEvents = refreshMapEvents;
     saveFile->Hooks.FadeInField = fadeInField;
     SetScene(kSceneSaveFile, std::move(saveFile));
     // The save command of event scripts opens the scene to save, not from the main menu.
@@ -328,7 +330,7 @@ void TFormLcfGameMain::FormShow()
             field->PerformTeleport();
         }
     };
-    teleports.Services.RefreshMapEvents = [worldState] { worldState->Events().RefreshAll(); };
+    teleports.Services.RefreshMapEvents = refreshMapEvents;
     auto menu = std::make_unique<TLcfMenuScene>();
     menu->Hooks.PrepareField = [worldState] {
         for (TLcfgEventItem& event : worldState->Events()) event.StartPending = false;
@@ -356,7 +358,7 @@ void TFormLcfGameMain::FormShow()
         if (auto* title = dynamic_cast<TLcfTitleScene*>(Scene(kSceneTitle))) title->WriteDump(j);
     });
     auto debug = std::make_unique<TLcfDebugScene>(debugPositions_);
-    debug->RefreshMapEvents = [worldState] { worldState->Events().RefreshAll(); };
+    debug->RefreshMapEvents = refreshMapEvents;
     SetScene(kSceneDebug, std::move(debug));
     AddDumpPart([this](TJsonWriter& j) {
         if (auto* debug = dynamic_cast<TLcfDebugScene*>(Scene(kSceneDebug))) debug->WriteDump(j);

@@ -11,6 +11,7 @@
 #include "graphics/DuvizaDraw.h"
 #include "graphics/GR_System.h"
 #include "input/MultiInput.h"
+#include "platform/Display.h"
 #include "platform/Process.h"
 #include "platform/TextCodec.h"
 #include "state/LGD_PartyInfo.h"
@@ -29,8 +30,6 @@ namespace lumina {
 
 namespace {
 
-constexpr int kScreenW = 320;
-constexpr int kScreenH = 240;
 constexpr int kBlock = 58;
 constexpr double kScreenFade = 20;
 constexpr double kQuickFade = 4;
@@ -318,7 +317,7 @@ void TLcfMenuStatusWindow2::Hide()
 void TLcfTeleportWindow::SetUpList()
 {
     Columns = 2;
-    SetUp(0, 160, kScreenW, 80, false);
+    SetUp(0, 160, kScreenWidth, 80, false);
     ItemCount = TeleportList ? std::max(0, TeleportList->Count() - 1) : 0;
     SetCursorActive(true);
     Refresh();
@@ -385,7 +384,7 @@ void TLcfEquipWindow::SetUpFor(int32_t actor)
     Slot = 0;
     Done = false;
     PreviewCursor = -1;
-    HelpWindow.SetUp(0, 0, kScreenW, 32, false);
+    HelpWindow.SetUp(0, 0, kScreenWidth, 32, false);
     ParamBox.DrawActor(Actor());
     SlotBox.Cursor = 0;
     SlotBox.CursorVisible = SlotBox.CursorActive = false;
@@ -405,7 +404,7 @@ void TLcfEquipWindow::ShowActor(int32_t actor)
 void TLcfEquipWindow::ListSlot()
 {
     Columns = 2;
-    SetUp(0, 128, kScreenW, 112, false);
+    SetUp(0, 128, kScreenWidth, 112, false);
     const TLcfgPlayerItem& actor = Actor();
     ItemCount = actor.LockEquipment ? 0 : actor.EquippableCount(Slot);
     Refresh();
@@ -793,7 +792,7 @@ void TLcfMenuScene::ChangeScreen(const std::function<void()>& change)
 {
     FadeOut(kScreenFade);
     TDuvizaBoard& board = *DuvizaDraw->Board();
-    board.FillRect(Bounds(0, 0, kScreenW, kScreenH), GameSystem->SystemGraphic->BackgroundColor());
+    board.FillRect(Bounds(0, 0, kScreenWidth, kScreenHeight), GameSystem->SystemGraphic->BackgroundColor());
     DuvizaDraw->Present();
     change();
     FadeIn(kScreenFade);
@@ -857,7 +856,7 @@ void TLcfMenuScene::Draw()
 {
     if (!Started) return;
     TDuvizaBoard& board = *DuvizaDraw->Board();
-    board.FillRect(Bounds(0, 0, kScreenW, kScreenH), GameSystem->SystemGraphic->BackgroundColor());
+    board.FillRect(Bounds(0, 0, kScreenWidth, kScreenHeight), GameSystem->SystemGraphic->BackgroundColor());
     switch (Mode) {
     case kMain:
         CommandWindow.Draw(board);
